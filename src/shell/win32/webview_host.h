@@ -1,0 +1,25 @@
+// What the Win32 shell needs from the web view host. The shell calls these on the main thread.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "common/result.h"
+#include "common/os_random.h"
+#include "manifest/manifest.h"
+#include "shell/window_entry.h"
+
+namespace duvrel::shell {
+
+// At event-loop creation: looks for a WebView2 runtime once and remembers the answer.
+void detect_webview_runtime();
+
+// At the ready event, right after the window `parent` was created from `entry`: makes its web
+// view. With no runtime, announces that to the user and ends the process through fatal().
+// Other failures come back as their display text ("WebView2 error: ...").
+Result<Unit> create_window_webview(HWND parent, const WindowEntry& entry,
+                                   const manifest::Manifest& app_manifest,
+                                   const std::string& invoke_key);
+
+}  // namespace duvrel::shell
