@@ -1,0 +1,39 @@
+// What a web engine host needs from the engine-neutral core for one web view. Hosts only
+// translate: engine request -> net::Request, net::Response -> engine response, posted message ->
+// handle_message, returned script -> evaluate in the posting document.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/http.h"
+
+namespace duvrel::shell {
+
+enum class RequestHandling {
+  // The responder was called, or will be called exactly once later (possibly on another thread).
+  answered,
+  // The request must never be answered (a wrong invoke key): the host holds it until the web view
+  // goes away and never lets it reach the network. The responder is dropped uncalled.
+  no_answer,
+};
+
+class EngineBridge {
+ public:
+  virtual ~EngineBridge() = default;
+
+  // The scripts to run at the creation of every document, in installation order (message shim
+  // first).
+  virtual std::vector<std::string> page_scripts() const = 0;
+
+  // A request whose URL is http://ipc.* or http://duvrel.* (as the engine reported it).
+  virtual RequestHandling handle_request(net::Request request, net::Responder responder) = 0;
+
+  // A text message posted by a document; returns the script to evaluate in that document.
+  virtual std::optional<std::string> handle_message(std::string_view text,
+                                                    std::string_view document_url) = 0;
+};
+
+}  // namespace duvrel::shell
