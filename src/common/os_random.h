@@ -9,8 +9,6 @@
 
 namespace duvrel {
 
-struct Unit {};
-
 Result<Unit> os_random_fill(std::span<std::uint8_t> out);
 
 }  // namespace duvrel

@@ -12,6 +12,9 @@ struct Error {
   std::string message;
 };
 
+// The value of an operation that succeeds with nothing to return: Result<Unit>.
+struct Unit {};
+
 template <class T>
 class [[nodiscard]] Result {
  public:

@@ -1,0 +1,21 @@
+#include "bridge/command_key.h"
+
+namespace duvrel::bridge {
+
+CommandKey parse_command_key(std::string_view key) {
+  CommandKey parsed;
+  if (key.substr(0, kPluginPrefix.size()) != kPluginPrefix) return parsed;
+  parsed.group_command = true;
+  const std::string_view rest = key.substr(kPluginPrefix.size());
+  const std::size_t bar = rest.find('|');
+  if (bar == std::string_view::npos) {
+    parsed.group = rest;
+    return parsed;
+  }
+  parsed.group = rest.substr(0, bar);
+  const std::string_view after = rest.substr(bar + 1);
+  parsed.command = after.substr(0, after.find('|'));
+  return parsed;
+}
+
+}  // namespace duvrel::bridge

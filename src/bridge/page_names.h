@@ -1,0 +1,32 @@
+// Names that pages and the program must agree on. Each is defined here once; the page-script
+// templates receive them through their placeholders, so the scripts and the bridge cannot drift
+// apart. All carry the product word so they cannot clash with a page's own globals or headers.
+#pragma once
+
+#include <string_view>
+
+namespace duvrel::bridge {
+
+// The object on `window` that holds the bridge internals (`runCallback`, `invoke`, ...). Replies
+// on the message channel are scripts that call into it.
+inline constexpr std::string_view kInternalsObject = "__DUVREL_INTERNALS__";
+
+// Request headers a page sends with every endpoint call.
+inline constexpr std::string_view kCallbackHeader = "Duvrel-Callback";
+inline constexpr std::string_view kErrorHeader = "Duvrel-Error";
+inline constexpr std::string_view kInvokeKeyHeader = "Duvrel-Invoke-Key";
+// Read by the channel plugin's `fetch`.
+inline constexpr std::string_view kChannelIdHeader = "Duvrel-Channel-Id";
+// Reply header: "ok" or "error". Pages can only read it because the endpoint exposes it by name.
+inline constexpr std::string_view kReplyStatusHeader = "Duvrel-Reply-Status";
+
+// The message-channel field that carries the invoke key.
+inline constexpr std::string_view kInvokeKeyField = "__DUVREL_INVOKE_KEY__";
+
+// The channel plugin's reserved command group (also the plugin's name), and its one command.
+inline constexpr std::string_view kChannelGroup = "__DUVREL_CHANNEL__";
+inline constexpr std::string_view kChannelFetchCommand = "fetch";
+// The full key of the channel-fetch command: the one key the permission check never applies to.
+inline constexpr std::string_view kChannelFetchKey = "plugin:__DUVREL_CHANNEL__|fetch";
+
+}  // namespace duvrel::bridge
