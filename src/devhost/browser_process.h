@@ -1,0 +1,66 @@
+// The Chromium process the development host drives: started with a fresh profile folder and the
+// DevTools pipe on its fds 3 (commands in) and 4 (replies and events out), in a process group of
+// its own so that it and all its helpers can be ended together.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace duvrel::devhost {
+
+struct LaunchOptions {
+  std::string executable = "/usr/lib/chromium/chromium";
+  bool headless = true;
+  // The first page. Headed, it becomes an app window (no tabs, no address bar).
+  std::string first_url = "about:blank";
+  std::vector<std::string> extra_args;
+  // Keep the browser's own diagnostics on our standard error (they are dropped otherwise, so
+  // that the host's output stays readable).
+  bool browser_log = false;
+};
+
+// The browser's command line for these options, without the executable.
+std::vector<std::string> browser_arguments(const LaunchOptions& options,
+                                           const std::filesystem::path& profile_dir);
+
+class BrowserProcess {
+ public:
+  static Result<std::unique_ptr<BrowserProcess>> launch(const LaunchOptions& options);
+  // Ends the browser (see terminate) and removes its profile folder.
+  ~BrowserProcess();
+  BrowserProcess(const BrowserProcess&) = delete;
+  BrowserProcess& operator=(const BrowserProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Our ends of the pipe, non-blocking and close-on-exec.
+  int command_fd() const { return command_fd_; }
+  int event_fd() const { return event_fd_; }
+
+  // Closes our command end: the browser takes that as the order to quit.
+  void close_commands();
+  // Whether the process has ended (reaps it).
+  bool has_exited();
+  // Closes the command end, waits up to `grace` for the browser to quit, then kills its whole
+  // process group. Idempotent.
+  void terminate(std::chrono::milliseconds grace);
+
+  const std::filesystem::path& profile_dir() const { return profile_dir_; }
+
+ private:
+  BrowserProcess() = default;
+
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int command_fd_ = -1;
+  int event_fd_ = -1;
+  std::filesystem::path profile_dir_;
+};
+
+}  // namespace duvrel::devhost

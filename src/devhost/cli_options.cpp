@@ -1,0 +1,51 @@
+#include "devhost/cli_options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace duvrel::devhost {
+
+std::string cli_usage() {
+  return "usage: duvrel-devhost [--headless] [--console] [--timeout SECONDS] [--browser-log] [URL]\n"
+         "  Shows URL (default: the service start address) in Chromium with the page bridge.\n"
+         "  --headless      no window\n"
+         "  --console       print the page's console messages on standard output\n"
+         "  --timeout S     end S seconds after the first navigation (fractions allowed)\n"
+         "  --browser-log   let the browser's own diagnostics through to standard error\n"
+         "  Ends when the browser closes.\n";
+}
+
+Result<CliOptions> parse_cli(const std::vector<std::string>& args) {
+  CliOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--headless") {
+      options.headless = true;
+    } else if (a == "--console") {
+      options.console = true;
+    } else if (a == "--browser-log") {
+      options.browser_log = true;
+    } else if (a == "--help" || a == "-h") {
+      options.help = true;
+    } else if (a == "--timeout") {
+      if (i + 1 == args.size()) return make_error("--timeout needs a number of seconds");
+      const std::string& text = args[++i];
+      double seconds = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+      if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+          seconds < 0 || seconds > 1e9) {
+        return make_error("--timeout: not a number of seconds: " + text);
+      }
+      options.timeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    } else if (a.size() > 1 && a[0] == '-') {
+      return make_error("unknown option " + a);
+    } else if (!options.url.empty()) {
+      return make_error("more than one URL");
+    } else {
+      options.url = a;
+    }
+  }
+  return options;
+}
+
+}  // namespace duvrel::devhost

@@ -1,0 +1,28 @@
+// The development host's command line:
+//   duvrel-devhost [--headless] [--console] [--timeout SECONDS] [--browser-log] [URL]
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace duvrel::devhost {
+
+struct CliOptions {
+  bool headless = false;
+  bool console = false;       // print the page's console messages on standard output
+  bool browser_log = false;   // let the browser's own diagnostics through to standard error
+  std::optional<std::chrono::milliseconds> timeout;  // counted from the first navigation
+  std::string url;            // empty: the service start address
+  bool help = false;
+};
+
+// `args` without the program name.
+Result<CliOptions> parse_cli(const std::vector<std::string>& args);
+
+std::string cli_usage();
+
+}  // namespace duvrel::devhost

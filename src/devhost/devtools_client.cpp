@@ -1,0 +1,135 @@
+#include "devhost/devtools_client.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace duvrel::devhost {
+
+Result<std::unique_ptr<DevToolsClient>> DevToolsClient::launch(const LaunchOptions& options) {
+  auto mailbox = Mailbox::create();
+  if (!mailbox) return mailbox.error();
+  auto process = BrowserProcess::launch(options);
+  if (!process) return process.error();
+  return std::unique_ptr<DevToolsClient>(
+      new DevToolsClient(std::move(process.value()), std::move(mailbox.value())));
+}
+
+DevToolsClient::DevToolsClient(std::unique_ptr<BrowserProcess> process,
+                               std::shared_ptr<Mailbox> mailbox)
+    : process_(std::move(process)),
+      mailbox_(std::move(mailbox)),
+      pipe_(process_->event_fd(), process_->command_fd()) {}
+
+DevToolsClient::~DevToolsClient() {
+  mailbox_->close();
+  shutdown(std::chrono::milliseconds(3000));
+}
+
+std::int64_t DevToolsClient::send(std::string_view session, std::string_view method, Json params,
+                                  ReplyHandler on_reply) {
+  if (!connected_) return 0;
+  const std::int64_t id = next_id_++;
+  Json message = Json::object();
+  message["id"] = id;
+  message["method"] = method;
+  message["params"] = std::move(params);
+  if (!session.empty()) message["sessionId"] = session;
+  if (on_reply) pending_.emplace(id, std::move(on_reply));
+  pipe_.queue(to_wire(message));
+  if (pipe_.flush() == MessagePipe::Status::closed) disconnect();
+  return id;
+}
+
+bool DevToolsClient::pump(std::chrono::milliseconds wait) {
+  if (in_pump_) return connected_;
+  in_pump_ = true;
+  if (connected_) {
+    pollfd fds[3] = {
+        {pipe_.read_fd(), POLLIN, 0},
+        {mailbox_->wake_fd(), POLLIN, 0},
+        {pipe_.write_fd(), static_cast<short>(pipe_.wants_write() ? POLLOUT : 0), 0},
+    };
+    const int ready = ::poll(fds, pipe_.wants_write() ? 3 : 2, static_cast<int>(wait.count()));
+    if (ready < 0 && errno != EINTR) {
+      disconnect();
+    } else if (ready > 0) {
+      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        std::vector<std::string> messages;
+        const MessagePipe::Status status = pipe_.read_available(messages);
+        for (const std::string& m : messages) dispatch(m);
+        if (status == MessagePipe::Status::closed) disconnect();
+      }
+      if (connected_ && pipe_.wants_write() &&
+          pipe_.flush() == MessagePipe::Status::closed) {
+        disconnect();
+      }
+    } else if (ready == 0 && process_->has_exited()) {
+      disconnect();
+    }
+  } else {
+    pollfd fd{mailbox_->wake_fd(), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(wait.count()));
+  }
+  // Posted work runs even after the browser is gone, so that what it holds is released here.
+  for (Mailbox::Task& task : mailbox_->take()) task();
+  in_pump_ = false;
+  return connected_;
+}
+
+void DevToolsClient::dispatch(const std::string& text) {
+  std::optional<Json> message = parse_json(text);
+  if (!message || !message->is_object()) return;
+  if (const std::optional<std::int64_t> id = integer_member(*message, "id")) {
+    const auto it = pending_.find(*id);
+    if (it == pending_.end()) return;
+    ReplyHandler handler = std::move(it->second);
+    pending_.erase(it);
+    handler(*message);
+    return;
+  }
+  if (!on_event_) return;
+  Event event{string_member(*message, "sessionId"), string_member(*message, "method"),
+              object_member(*message, "params")};
+  if (event.method.empty()) return;
+  on_event_(event);
+}
+
+void DevToolsClient::disconnect() {
+  if (!connected_) return;
+  connected_ = false;
+  pipe_.forget_write_fd();
+  pending_.clear();
+}
+
+Result<Json> DevToolsClient::call(std::string_view session, std::string_view method, Json params,
+                                  std::chrono::milliseconds timeout) {
+  if (in_pump_) return make_error("DevTools call from inside a handler");
+  std::optional<Json> reply;
+  const std::int64_t id =
+      send(session, method, std::move(params), [&reply](const Json& r) { reply = r; });
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!reply && connected_) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pump(left);
+  }
+  if (!reply) {
+    pending_.erase(id);  // its handler refers to this frame
+    return make_error(connected_ ? std::string(method) + ": no reply in time"
+                                 : std::string(method) + ": browser is gone");
+  }
+  if (const Json* error = member(*reply, "error")) {
+    return make_error(std::string(method) + ": " + string_member(*error, "message"));
+  }
+  return object_member(*reply, "result");
+}
+
+void DevToolsClient::shutdown(std::chrono::milliseconds grace) {
+  disconnect();
+  process_->terminate(grace);
+}
+
+}  // namespace duvrel::devhost

@@ -1,0 +1,363 @@
+#include "devhost/host.h"
+
+#include <atomic>
+#include <utility>
+
+#include "assets/local_scheme.h"
+#include "devhost/base64.h"
+#include "devhost/console_format.h"
+#include "devhost/page_shim.h"
+
+namespace duvrel::devhost {
+namespace {
+
+// The bridge's endpoint scheme. Both schemes reach the bridge as http://<scheme>.<anything>,
+// which is also the form of the engine's request filter (a port after the host still matches).
+constexpr std::string_view kEndpointScheme = "ipc";
+
+std::string intercept_prefix(std::string_view scheme) {
+  return "http://" + std::string(scheme) + ".";
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+Json auto_attach_params() {
+  return Json{{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}};
+}
+
+// The targets that hold documents; workers and the browser's own UI only need to be let run.
+bool holds_documents(std::string_view type) { return type == "page" || type == "iframe"; }
+
+// Shared by every copy of one request's responder: the answer crosses to the loop thread once,
+// and a responder dropped uncalled is reported there too.
+class AnswerSlot {
+ public:
+  AnswerSlot(std::shared_ptr<Mailbox> mailbox, std::function<void(net::Response)> on_answer,
+             std::function<void()> on_dropped)
+      : mailbox_(std::move(mailbox)),
+        on_answer_(std::move(on_answer)),
+        on_dropped_(std::move(on_dropped)) {}
+  ~AnswerSlot() {
+    if (!used_.load()) mailbox_->post(std::move(on_dropped_));
+  }
+  AnswerSlot(const AnswerSlot&) = delete;
+  AnswerSlot& operator=(const AnswerSlot&) = delete;
+
+  void answer(net::Response response) {
+    if (used_.exchange(true)) return;  // exactly once: later calls are ignored
+    mailbox_->post([deliver = on_answer_, response = std::move(response)]() mutable {
+      deliver(std::move(response));
+    });
+  }
+
+ private:
+  std::shared_ptr<Mailbox> mailbox_;
+  std::function<void(net::Response)> on_answer_;
+  std::function<void()> on_dropped_;
+  std::atomic<bool> used_{false};
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Host>> Host::start(shell::EngineBridge& bridge, HostOptions options) {
+  auto client = DevToolsClient::launch(options.browser);
+  if (!client) return client.error();
+  std::unique_ptr<Host> host(new Host(bridge, std::move(client.value())));
+
+  // Interception first, so no request of a page can slip past it.
+  Json patterns = Json::array();
+  for (std::string_view scheme : {kEndpointScheme, assets::kLocalScheme}) {
+    patterns.push_back(Json{{"urlPattern", intercept_prefix(scheme) + "*"}});
+  }
+  auto fetch = host->call("", "Fetch.enable", Json{{"patterns", patterns}}, options.startup_timeout);
+  if (!fetch) return make_error("browser did not start: " + fetch.error().message);
+  auto attach = host->call("", "Target.setAutoAttach", auto_attach_params(), options.startup_timeout);
+  if (!attach) return attach.error();
+  return host;
+}
+
+Host::Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client)
+    : bridge_(bridge), client_(std::move(client)) {
+  document_scripts_.push_back(message_entry_script());
+  for (std::string& script : bridge_.page_scripts()) document_scripts_.push_back(std::move(script));
+  client_->set_event_handler([this](const Event& event) { on_event(event); });
+}
+
+Host::~Host() {
+  // Posted tasks refer to this host: none may run once it is going.
+  client_->mailbox()->close();
+  client_.reset();
+}
+
+bool Host::pump(std::chrono::milliseconds wait) { return client_->pump(wait); }
+
+bool Host::run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !client_->connected()) return false;
+    client_->pump(left);
+  }
+  return true;
+}
+
+std::int64_t Host::send(std::string_view session, std::string_view method, Json params,
+                        DevToolsClient::ReplyHandler on_reply) {
+  return client_->send(session, method, std::move(params), std::move(on_reply));
+}
+
+Result<Json> Host::call(std::string_view session, std::string_view method, Json params,
+                        std::chrono::milliseconds timeout) {
+  return client_->call(session, method, std::move(params), timeout);
+}
+
+int Host::add_event_observer(EventObserver observer) {
+  const int id = next_observer_id_++;
+  observers_.emplace(id, std::make_shared<EventObserver>(std::move(observer)));
+  return id;
+}
+
+void Host::remove_event_observer(int id) { observers_.erase(id); }
+
+std::optional<std::string> Host::ready_session(std::string_view target_id) const {
+  for (const auto& [id, session] : sessions_) {
+    if (session.target_id == target_id && session.ready) return id;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Host::first_page_session() const {
+  const std::string* best = nullptr;
+  std::uint64_t best_order = 0;
+  for (const auto& [id, session] : sessions_) {
+    if (session.type != "page" || !session.parent.empty() || !session.ready) continue;
+    if (best == nullptr || session.attach_order < best_order) {
+      best = &id;
+      best_order = session.attach_order;
+    }
+  }
+  if (best == nullptr) return std::nullopt;
+  return *best;
+}
+
+std::vector<FrameContext> Host::frames(std::string_view root_session) const {
+  std::vector<FrameContext> found;
+  std::vector<std::string> queue{std::string(root_session)};
+  while (!queue.empty()) {
+    const std::string current = std::move(queue.back());
+    queue.pop_back();
+    const auto it = sessions_.find(current);
+    if (it == sessions_.end()) continue;
+    for (const auto& [context, frame] : it->second.context_frames) {
+      const auto url = it->second.frame_urls.find(frame);
+      found.push_back(FrameContext{current, context, frame,
+                                   url == it->second.frame_urls.end() ? "" : url->second});
+    }
+    for (const auto& [id, session] : sessions_) {
+      if (session.parent == current) queue.push_back(id);
+    }
+  }
+  return found;
+}
+
+Result<Unit> Host::open_first_page(const std::string& url, std::chrono::milliseconds timeout) {
+  if (!run_until([this] { return first_page_session().has_value(); }, timeout)) {
+    return make_error("the browser opened no page");
+  }
+  auto navigated = call(*first_page_session(), "Page.navigate", Json{{"url", url}}, timeout);
+  if (!navigated) return navigated.error();
+  if (const std::string failure = string_member(*navigated, "errorText"); !failure.empty()) {
+    return make_error(url + ": " + failure);
+  }
+  return Unit{};
+}
+
+void Host::on_event(const Event& event) {
+  const std::string& m = event.method;
+  const Json& p = event.params;
+  if (m == "Fetch.requestPaused") {
+    on_request_paused(p);
+  } else if (m == "Target.attachedToTarget") {
+    on_attached(event.session, p);
+  } else if (m == "Target.detachedFromTarget") {
+    sessions_.erase(string_member(p, "sessionId"));
+  } else if (m == "Runtime.bindingCalled") {
+    on_binding_called(event.session, p);
+  } else if (m == "Runtime.consoleAPICalled" || m == "Runtime.exceptionThrown") {
+    if (console_sink_) {
+      console_sink_(ConsoleMessage{event.session, m == "Runtime.consoleAPICalled"
+                                                      ? format_console_call(p)
+                                                      : format_uncaught_exception(p)});
+    }
+  } else if (auto it = sessions_.find(event.session); it != sessions_.end()) {
+    Session& s = it->second;
+    if (m == "Runtime.executionContextCreated") {
+      const Json& context = object_member(p, "context");
+      const Json& aux = object_member(context, "auxData");
+      const std::optional<std::int64_t> id = integer_member(context, "id");
+      // Bindings, and so posted messages, exist only in the main world.
+      if (id && bool_member(aux, "isDefault")) s.context_frames[*id] = string_member(aux, "frameId");
+    } else if (m == "Runtime.executionContextDestroyed") {
+      if (auto id = integer_member(p, "executionContextId")) s.context_frames.erase(*id);
+    } else if (m == "Runtime.executionContextsCleared") {
+      s.context_frames.clear();
+    } else if (m == "Page.frameNavigated") {
+      const Json& frame = object_member(p, "frame");
+      s.frame_urls[string_member(frame, "id")] =
+          string_member(frame, "url") + string_member(frame, "urlFragment");
+    } else if (m == "Page.navigatedWithinDocument") {
+      s.frame_urls[string_member(p, "frameId")] = string_member(p, "url");
+    } else if (m == "Page.frameDetached") {
+      s.frame_urls.erase(string_member(p, "frameId"));
+    }
+  }
+
+  if (observers_.empty()) return;
+  std::vector<std::shared_ptr<EventObserver>> current;
+  current.reserve(observers_.size());
+  for (const auto& [id, observer] : observers_) current.push_back(observer);
+  for (const auto& observer : current) (*observer)(event);
+}
+
+void Host::on_attached(const std::string& parent, const Json& params) {
+  const std::string session = string_member(params, "sessionId");
+  const Json& info = object_member(params, "targetInfo");
+  if (session.empty()) return;
+  Session& s = sessions_[session];
+  s.target_id = string_member(info, "targetId");
+  s.type = string_member(info, "type");
+  s.parent = parent;
+  s.attach_order = ++attach_count_;
+
+  if (holds_documents(s.type)) {
+    send(session, "Page.enable");
+    send(session, "Page.getFrameTree", Json::object(), [this, session](const Json& reply) {
+      on_frame_tree(session, object_member(object_member(reply, "result"), "frameTree"));
+    });
+    send(session, "Runtime.enable");
+    for (const std::string& script : document_scripts_) {
+      send(session, "Page.addScriptToEvaluateOnNewDocument", Json{{"source", script}});
+    }
+    send(session, "Runtime.addBinding", Json{{"name", kMessageBindingName}});
+    // Frames of other sites live in targets of their own, attached (paused) below this one.
+    send(session, "Target.setAutoAttach", auto_attach_params());
+  }
+  // Every attached target waits for this, whatever its type.
+  send(session, "Runtime.runIfWaitingForDebugger", Json::object(),
+       [this, session](const Json&) {
+         if (auto it = sessions_.find(session); it != sessions_.end()) it->second.ready = true;
+       });
+}
+
+void Host::on_frame_tree(const std::string& session, const Json& tree) {
+  const auto it = sessions_.find(session);
+  if (it == sessions_.end()) return;
+  // The reply is newer than every event before it on this session, so it may overwrite.
+  const Json& frame = object_member(tree, "frame");
+  const std::string id = string_member(frame, "id");
+  if (!id.empty()) {
+    it->second.frame_urls[id] = string_member(frame, "url") + string_member(frame, "urlFragment");
+  }
+  for (const Json& child : array_member(tree, "childFrames")) on_frame_tree(session, child);
+}
+
+void Host::on_binding_called(const std::string& session, const Json& params) {
+  if (string_member(params, "name") != kMessageBindingName) return;
+  const std::optional<std::int64_t> context = integer_member(params, "executionContextId");
+  const auto s = sessions_.find(session);
+  if (!context || s == sessions_.end()) return;
+  const auto frame = s->second.context_frames.find(*context);
+  if (frame == s->second.context_frames.end()) return;
+  const auto url = s->second.frame_urls.find(frame->second);
+  // A document we cannot name (an initial empty document, say) has nothing to post from.
+  if (url == s->second.frame_urls.end() || url->second.empty()) return;
+
+  const std::optional<std::string> reply =
+      bridge_.handle_message(string_member(params, "payload"), url->second);
+  if (reply) {
+    send(session, "Runtime.evaluate", Json{{"expression", *reply}, {"contextId", *context}});
+  }
+}
+
+void Host::on_request_paused(const Json& params) {
+  const std::string request_id = string_member(params, "requestId");
+  const Json& request = object_member(params, "request");
+  std::string url = string_member(request, "url");
+  const bool endpoint = starts_with(url, intercept_prefix(kEndpointScheme));
+  if (!endpoint && !starts_with(url, intercept_prefix(assets::kLocalScheme))) {
+    continue_request(request_id);
+    return;
+  }
+  if (endpoint && ipc_failures_left_ > 0) {
+    --ipc_failures_left_;
+    fail_request(request_id);
+    return;
+  }
+
+  net::Request r;
+  r.method = string_member(request, "method");
+  r.url = std::move(url);
+  for (const auto& [name, value] : object_member(request, "headers").items()) {
+    if (!value.is_string()) continue;
+    // Repeated fields arrive joined by newlines (which no field value can hold).
+    const std::string& joined = value.get_ref<const std::string&>();
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = joined.find('\n', start);
+      r.headers.append(name, joined.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  // The exact bytes; request.postData would have replaced what is not UTF-8.
+  for (const Json& entry : array_member(request, "postDataEntries")) {
+    if (auto bytes = base64_decode(string_member(entry, "bytes"))) {
+      r.body.insert(r.body.end(), bytes->begin(), bytes->end());
+    }
+  }
+
+  auto slot = std::make_shared<AnswerSlot>(
+      client_->mailbox(),
+      [this, request_id](net::Response response) { fulfill(request_id, std::move(response)); },
+      [this, request_id] { answer_dropped(request_id); });
+  net::Responder responder = [slot](net::Response response) { slot->answer(std::move(response)); };
+  slot.reset();
+  const shell::RequestHandling handling = bridge_.handle_request(std::move(r), std::move(responder));
+  // A held request is neither continued nor failed: the browser drops it with its tab.
+  if (handling == shell::RequestHandling::answered) awaiting_answer_.insert(request_id);
+}
+
+void Host::fulfill(const std::string& request_id, net::Response response) {
+  awaiting_answer_.erase(request_id);
+  Json headers = Json::array();
+  for (const auto& [name, value] : response.headers) {
+    headers.push_back(Json{{"name", name}, {"value", value}});
+  }
+  Json params{{"requestId", request_id},
+              {"responseCode", response.status},
+              {"responseHeaders", std::move(headers)},
+              {"body", base64_encode(response.body)}};
+  send("", "Fetch.fulfillRequest", std::move(params), [this, request_id](const Json& reply) {
+    // An answer the browser refuses (a status or header it cannot carry) must not leave the page
+    // waiting forever. When the tab is already gone this fails too, harmlessly.
+    if (member(reply, "error") != nullptr) fail_request(request_id);
+  });
+}
+
+void Host::answer_dropped(const std::string& request_id) {
+  // Only a request the bridge promised to answer: a held one stays held.
+  if (awaiting_answer_.erase(request_id) != 0) fail_request(request_id);
+}
+
+void Host::fail_request(const std::string& request_id) {
+  send("", "Fetch.failRequest", Json{{"requestId", request_id}, {"errorReason", "Failed"}});
+}
+
+void Host::continue_request(const std::string& request_id) {
+  send("", "Fetch.continueRequest", Json{{"requestId", request_id}});
+}
+
+}  // namespace duvrel::devhost

@@ -1,0 +1,141 @@
+// The development host: Chromium over the DevTools pipe standing in for the WebView2 web view,
+// wired to an engine-neutral bridge exactly as the Windows host wires WebView2 to it.
+//
+// For every document of every tab and frame it installs, before the page's own scripts, the
+// engine's message entry (window.chrome.webview.postMessage) and the bridge's page scripts; posted
+// messages go to the bridge with the posting document's URL and the reply runs in that document;
+// requests to http://ipc.* and http://duvrel.* go to the bridge and its answer (given now, or
+// later from any thread) becomes the response; a request the bridge will not answer stays paused.
+//
+// Everything runs on the thread that calls start(), whenever that thread pumps the loop.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "common/result.h"
+#include "devhost/devtools_client.h"
+#include "devhost/json.h"
+#include "net/http.h"
+#include "shell/engine_bridge.h"
+
+namespace duvrel::devhost {
+
+struct HostOptions {
+  LaunchOptions browser;
+  std::chrono::milliseconds startup_timeout{30000};
+};
+
+// A line a document wrote to its console ("console.log: ...") or an uncaught exception
+// ("uncaught: ..."), with the session of the document's target.
+struct ConsoleMessage {
+  std::string session;
+  std::string text;
+};
+
+// The main-world JavaScript context of one frame's current document.
+struct FrameContext {
+  std::string session;
+  std::int64_t context_id = 0;
+  std::string frame_id;
+  std::string url;
+};
+
+class Host {
+ public:
+  using ConsoleSink = std::function<void(const ConsoleMessage&)>;
+  using EventObserver = std::function<void(const Event&)>;
+
+  // Starts the browser and puts interception and auto-attachment in place. The bridge must
+  // outlive the host.
+  static Result<std::unique_ptr<Host>> start(shell::EngineBridge& bridge, HostOptions options);
+  // Ends the browser and removes its profile folder. Answers the bridge gives later are dropped.
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // --- The event loop ---------------------------------------------------------------------------
+  // One round: waits up to `wait`, handles what arrived. False once the browser is gone.
+  bool pump(std::chrono::milliseconds wait);
+  // Pumps until `done` holds (true) or the timeout passes or the browser is gone (false).
+  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+  bool browser_running() const { return client_->connected(); }
+
+  // --- Direct DevTools access (tools and tests) -------------------------------------------------
+  std::int64_t send(std::string_view session, std::string_view method,
+                    Json params = Json::object(), DevToolsClient::ReplyHandler on_reply = {});
+  // Not from inside handlers or observers.
+  Result<Json> call(std::string_view session, std::string_view method,
+                    Json params = Json::object(),
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Every event, after the host has handled it. Returns an id for remove_event_observer.
+  int add_event_observer(EventObserver observer);
+  void remove_event_observer(int id);
+  void set_console_sink(ConsoleSink sink) { console_sink_ = std::move(sink); }
+
+  // --- Targets ------------------------------------------------------------------------------------
+  // The session of an attached target once its document scripts are in place and it runs.
+  std::optional<std::string> ready_session(std::string_view target_id) const;
+  // The earliest attached top-level page that is ready (the browser's first window).
+  std::optional<std::string> first_page_session() const;
+  // The documents in the frame trees of `root_session` and of every frame target attached below
+  // it (out-of-process iframes), each with its current URL.
+  std::vector<FrameContext> frames(std::string_view root_session) const;
+  // Navigates the browser's first page once its scripts are in place.
+  Result<Unit> open_first_page(const std::string& url, std::chrono::milliseconds timeout);
+
+  // --- Test switches ------------------------------------------------------------------------------
+  // The next `count` requests to http://ipc.* fail as network errors without reaching the
+  // bridge (a blocked endpoint; pre-flights count too).
+  void fail_next_ipc_requests(int count) { ipc_failures_left_ = count; }
+
+  pid_t browser_pid() const { return client_->browser_pid(); }
+  const std::filesystem::path& profile_dir() const { return client_->process().profile_dir(); }
+
+ private:
+  struct Session {
+    std::string target_id;
+    std::string type;
+    std::string parent;  // "" for targets attached to the browser session
+    std::uint64_t attach_order = 0;
+    bool ready = false;
+    std::unordered_map<std::int64_t, std::string> context_frames;  // main-world context -> frame
+    std::unordered_map<std::string, std::string> frame_urls;
+  };
+
+  Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client);
+  void on_event(const Event& event);
+  void on_attached(const std::string& parent, const Json& params);
+  void on_frame_tree(const std::string& session, const Json& tree);
+  void on_binding_called(const std::string& session, const Json& params);
+  void on_request_paused(const Json& params);
+  void fulfill(const std::string& request_id, net::Response response);
+  void answer_dropped(const std::string& request_id);
+  void fail_request(const std::string& request_id);
+  void continue_request(const std::string& request_id);
+
+  shell::EngineBridge& bridge_;
+  std::unique_ptr<DevToolsClient> client_;
+  std::vector<std::string> document_scripts_;  // the message entry, then the bridge's scripts
+  std::unordered_map<std::string, Session> sessions_;
+  std::uint64_t attach_count_ = 0;
+  std::unordered_set<std::string> awaiting_answer_;  // paused requests the bridge will answer
+  int ipc_failures_left_ = 0;
+  ConsoleSink console_sink_;
+  std::map<int, std::shared_ptr<EventObserver>> observers_;
+  int next_observer_id_ = 1;
+};
+
+}  // namespace duvrel::devhost
