@@ -1,0 +1,22 @@
+// Error values of the web view host, with the texts the start-up report shows.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "common/result.h"
+
+namespace duvrel::shell::webview2 {
+
+// The system's message for an HRESULT ("Unknown error 0x8000FFFF" when it has none).
+std::string hresult_message(HRESULT hr);
+
+// A failed WebView2 step: "failed to create webview: WebView2 error: " + the HRESULT's message.
+Error webview2_error(HRESULT hr);
+
+// A failed Windows call while creating the web view (the host window): the system's message
+// and the code, as the shell shows Windows errors.
+Error windows_error(DWORD code);
+
+}  // namespace duvrel::shell::webview2

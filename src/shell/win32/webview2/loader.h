@@ -1,0 +1,35 @@
+// The WebView2 loader DLL, loaded at run time from the executable's own folder.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "common/result.h"
+#include "shell/win32/webview2/webview2_abi.h"
+
+namespace duvrel::shell::webview2 {
+
+inline constexpr wchar_t kLoaderFileName[] = L"WebView2Loader.dll";
+
+using CreateEnvironmentWithOptionsFn = HRESULT(STDAPICALLTYPE*)(
+    PCWSTR browserExecutableFolder, PCWSTR userDataFolder,
+    ICoreWebView2EnvironmentOptions* environmentOptions,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler);
+using GetAvailableBrowserVersionStringFn = HRESULT(STDAPICALLTYPE*)(PCWSTR browserExecutableFolder,
+                                                                   LPWSTR* versionInfo);
+
+// The two loader exports the host calls. The DLL stays loaded for the rest of the process.
+struct Loader {
+  CreateEnvironmentWithOptionsFn create_environment_with_options = nullptr;
+  GetAvailableBrowserVersionStringFn get_available_browser_version_string = nullptr;
+};
+
+// Loads WebView2Loader.dll from the folder of the executable and nowhere else (not the current
+// directory, not PATH), and finds its exports. Errors say which part is missing.
+Result<Loader> load_loader();
+
+// The installed runtime's version, as the loader reports it; an error when there is no runtime.
+Result<std::wstring> available_browser_version(const Loader& loader);
+
+}  // namespace duvrel::shell::webview2

@@ -1,0 +1,76 @@
+#include "shell/win32/webview2/missing_runtime.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "common/fatal.h"
+
+namespace duvrel::shell::webview2 {
+namespace {
+
+constexpr wchar_t kTitle[] = L"Error";
+constexpr std::wstring_view kFirstLine = L"Could not find the WebView2 Runtime.";
+constexpr std::wstring_view kDownloadLine = L"Make sure it is installed or download it from ";
+constexpr std::wstring_view kOtherAccountLine =
+    L"You may have it installed on another user account, but it is not available for this one.";
+
+// The report as start-up failures show it: "Failed to setup app: " + "runtime error: " + text.
+constexpr std::string_view kReportPrefix = "Failed to setup app: runtime error: ";
+
+std::wstring content(bool with_link) {
+  std::wstring link(kRuntimeDownloadUrl);
+  if (with_link) link = L"<a href=\"" + link + L"\">" + link + L"</a>";
+  return std::wstring(kFirstLine) + L"\n\n" + std::wstring(kDownloadLine) + link + L"\n\n" +
+         std::wstring(kOtherAccountLine);
+}
+
+HRESULT CALLBACK on_dialog_event(HWND, UINT notification, WPARAM, LPARAM lparam, LONG_PTR) {
+  if (notification == TDN_HYPERLINK_CLICKED) {
+    ShellExecuteW(nullptr, L"open", reinterpret_cast<LPCWSTR>(lparam), nullptr, nullptr,
+                  SW_SHOWNORMAL);
+  }
+  return S_OK;
+}
+
+using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+
+// TaskDialogIndirect exists only in common controls version 6, which the executable's manifest
+// binds; looked up at run time so a missing version 6 cannot stop the program from loading.
+TaskDialogIndirectFn find_task_dialog() {
+  HMODULE comctl = LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (comctl == nullptr) return nullptr;
+  return reinterpret_cast<TaskDialogIndirectFn>(
+      reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialogIndirect")));
+}
+
+}  // namespace
+
+void show_missing_runtime_dialog() {
+  if (TaskDialogIndirectFn task_dialog = find_task_dialog()) {
+    const std::wstring text = content(true);
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = nullptr;
+    config.dwFlags = TDF_ENABLE_HYPERLINKS | TDF_ALLOW_DIALOG_CANCELLATION;
+    config.dwCommonButtons = TDCBF_OK_BUTTON;
+    config.pszWindowTitle = kTitle;
+    config.pszMainIcon = TD_ERROR_ICON;
+    config.pszContent = text.c_str();
+    config.pfCallback = on_dialog_event;
+    int button = 0;
+    if (SUCCEEDED(task_dialog(&config, &button, nullptr, nullptr))) return;
+  }
+  // Without version 6 the user still learns why the program ends, with the address as text.
+  const std::wstring text = content(false);
+  MessageBoxW(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
+}
+
+void fail_missing_runtime() {
+  show_missing_runtime_dialog();
+  fatal(std::string(kReportPrefix) + std::string(kMissingRuntimeError));
+}
+
+}  // namespace duvrel::shell::webview2

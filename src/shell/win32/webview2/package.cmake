@@ -1,0 +1,20 @@
+# Copies duvrel.exe and the WebView2 loader into the package folder. Refuses the test stand-in,
+# which carries a marker string and must never ship.
+if(NOT LOADER)
+  message(FATAL_ERROR "Set DUVREL_WEBVIEW2_LOADER to Microsoft's x64 WebView2Loader.dll "
+                      "(WebView2 SDK package, build/native/x64/) to build the package.")
+endif()
+if(NOT EXISTS "${LOADER}")
+  message(FATAL_ERROR "DUVREL_WEBVIEW2_LOADER: ${LOADER} does not exist")
+endif()
+get_filename_component(name "${LOADER}" NAME)
+if(NOT name STREQUAL "WebView2Loader.dll")
+  message(FATAL_ERROR "DUVREL_WEBVIEW2_LOADER must name a file called WebView2Loader.dll, not ${name}")
+endif()
+file(STRINGS "${LOADER}" standin_marker LIMIT_COUNT 1 REGEX "duvrel-test-standin-runtime")
+if(standin_marker)
+  message(FATAL_ERROR "${LOADER} is the test stand-in runtime, not Microsoft's loader")
+endif()
+file(MAKE_DIRECTORY "${OUT}")
+file(COPY "${EXE}" "${LOADER}" DESTINATION "${OUT}")
+message(STATUS "Package: ${OUT}")
