@@ -163,6 +163,18 @@ std::vector<FrameContext> Host::frames(std::string_view root_session) const {
   return found;
 }
 
+bool Host::in_session_tree(std::string_view session, std::string_view root) const {
+  std::string current(session);
+  // Bounded by the number of sessions, in case a parent link ever loops.
+  for (std::size_t steps = 0; steps <= sessions_.size(); ++steps) {
+    if (current == root) return true;
+    const auto it = sessions_.find(current);
+    if (it == sessions_.end() || it->second.parent.empty()) return false;
+    current = it->second.parent;
+  }
+  return false;
+}
+
 Result<Unit> Host::open_first_page(const std::string& url, std::chrono::milliseconds timeout) {
   if (!run_until([this] { return first_page_session().has_value(); }, timeout)) {
     return make_error("the browser opened no page");

@@ -93,6 +93,8 @@ class Host {
   // The documents in the frame trees of `root_session` and of every frame target attached below
   // it (out-of-process iframes), each with its current URL.
   std::vector<FrameContext> frames(std::string_view root_session) const;
+  // Whether `session` is `root` or a target attached (transitively) below it.
+  bool in_session_tree(std::string_view session, std::string_view root) const;
   // Navigates the browser's first page once its scripts are in place.
   Result<Unit> open_first_page(const std::string& url, std::chrono::milliseconds timeout);
 
