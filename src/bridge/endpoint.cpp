@@ -6,9 +6,9 @@
 
 #include "bridge/header_values.h"
 #include "bridge/json_reader.h"
-#include "bridge/mime_type.h"
 #include "bridge/page_names.h"
 #include "bridge/protocol_texts.h"
+#include "net/mime_type.h"
 #include "net/percent_encoding.h"
 
 namespace duvrel::bridge {
@@ -72,10 +72,10 @@ Result<InvokeRequest> parse_endpoint_request(net::Request http) {
   request.cmd = net::utf8_sanitize(net::percent_decode(raw_command_path(http.url)));
 
   // 2. Content type: read now, compared at the body step.
-  std::optional<MimeType> content_type;
+  std::optional<net::MimeType> content_type;
   if (std::optional<std::string_view> value = http.headers.get(kContentType);
       value && is_visible_ascii(*value)) {
-    Result<MimeType> parsed = parse_mime_type(*value);
+    Result<net::MimeType> parsed = net::MimeType::parse(*value);
     if (!parsed) return make_error(std::string(kUnknownContentTypeText));
     content_type = std::move(parsed).value();
   }

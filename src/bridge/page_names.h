@@ -7,6 +7,9 @@
 
 namespace duvrel::bridge {
 
+// The custom scheme of the request endpoint: pages POST to "http://ipc.localhost/<command key>".
+inline constexpr std::string_view kEndpointScheme = "ipc";
+
 // The object on `window` that holds the bridge internals (`runCallback`, `invoke`, ...). Replies
 // on the message channel are scripts that call into it.
 inline constexpr std::string_view kInternalsObject = "__DUVREL_INTERNALS__";
