@@ -1,0 +1,255 @@
+// The loader exports and the environment.
+#include <objbase.h>
+
+#include "controller.h"
+
+namespace duvrel::standin {
+namespace {
+
+constexpr wchar_t kBrowserVersion[] = L"143.0.3650.58";
+
+// Everything an options object tells through the options interfaces it answers to, read the way
+// the runtime reads it (strings freed with CoTaskMemFree).
+Json describe_options(ICoreWebView2EnvironmentOptions* options) {
+  if (options == nullptr) return nullptr;
+  QuietRecord quiet;
+  Json out = Json::object();
+  auto text = [&](const char* key, auto getter) {
+    LPWSTR value = nullptr;
+    const HRESULT hr = getter(&value);
+    out[key] = SUCCEEDED(hr) ? json_string_or_null(value) : Json("error");
+    CoTaskMemFree(value);
+  };
+  auto flag = [&](const char* key, auto getter) {
+    BOOL value = FALSE;
+    out[key] = SUCCEEDED(getter(&value)) ? Json(value != FALSE) : Json("error");
+  };
+  text("AdditionalBrowserArguments", [&](LPWSTR* v) { return options->get_AdditionalBrowserArguments(v); });
+  text("Language", [&](LPWSTR* v) { return options->get_Language(v); });
+  text("TargetCompatibleBrowserVersion",
+       [&](LPWSTR* v) { return options->get_TargetCompatibleBrowserVersion(v); });
+  flag("AllowSingleSignOnUsingOSPrimaryAccount",
+       [&](BOOL* v) { return options->get_AllowSingleSignOnUsingOSPrimaryAccount(v); });
+  Json answers = Json::array();
+  if (ComPtr<ICoreWebView2EnvironmentOptions2> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+    answers.push_back(2);
+    flag("ExclusiveUserDataFolderAccess", [&](BOOL* v) { return o->get_ExclusiveUserDataFolderAccess(v); });
+  }
+  if (ComPtr<ICoreWebView2EnvironmentOptions3> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+    answers.push_back(3);
+    flag("IsCustomCrashReportingEnabled", [&](BOOL* v) { return o->get_IsCustomCrashReportingEnabled(v); });
+  }
+  if (ComPtr<ICoreWebView2EnvironmentOptions4> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+    answers.push_back(4);
+    UINT32 count = 0;
+    ICoreWebView2CustomSchemeRegistration** registrations = nullptr;
+    Json schemes = Json::array();
+    if (SUCCEEDED(o->GetCustomSchemeRegistrations(&count, &registrations))) {
+      for (UINT32 i = 0; i < count && registrations != nullptr; ++i) {
+        ICoreWebView2CustomSchemeRegistration* r = registrations[i];
+        if (r == nullptr) continue;
+        LPWSTR name = nullptr;
+        r->get_SchemeName(&name);
+        schemes.push_back({{"name", json_string_or_null(name)}});
+        CoTaskMemFree(name);
+        r->Release();
+      }
+      CoTaskMemFree(registrations);
+    }
+    out["CustomSchemeRegistrations"] = std::move(schemes);
+  }
+  if (ComPtr<ICoreWebView2EnvironmentOptions5> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+    answers.push_back(5);
+    flag("EnableTrackingPrevention", [&](BOOL* v) { return o->get_EnableTrackingPrevention(v); });
+  }
+  if (ComPtr<ICoreWebView2EnvironmentOptions6> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+    answers.push_back(6);
+    flag("AreBrowserExtensionsEnabled", [&](BOOL* v) { return o->get_AreBrowserExtensionsEnabled(v); });
+  }
+  if (ComPtr<ICoreWebView2EnvironmentOptions7> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+    answers.push_back(7);
+    COREWEBVIEW2_CHANNEL_SEARCH_KIND kind{};
+    out["ChannelSearchKind"] = SUCCEEDED(o->get_ChannelSearchKind(&kind)) ? Json(kind) : Json("error");
+    COREWEBVIEW2_RELEASE_CHANNELS channels{};
+    out["ReleaseChannels"] = SUCCEEDED(o->get_ReleaseChannels(&channels)) ? Json(channels) : Json("error");
+  }
+  if (ComPtr<ICoreWebView2EnvironmentOptions8> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+    answers.push_back(8);
+    COREWEBVIEW2_SCROLLBAR_STYLE style{};
+    out["ScrollBarStyle"] = SUCCEEDED(o->get_ScrollBarStyle(&style)) ? Json(style) : Json("error");
+  }
+  out["answers_versions"] = std::move(answers);
+  // COM identity: IUnknown from any interface must be the same pointer.
+  ComPtr<IUnknown> unknown;
+  out["has_identity"] = SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&unknown)));
+  return out;
+}
+
+class Environment final : public ComObject<Stubbed<ICoreWebView2Environment10>> {
+ public:
+  explicit Environment(std::wstring user_data_folder) : user_data_folder_(std::move(user_data_folder)) {}
+
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    record_call("ICoreWebView2Environment.CreateCoreWebView2Controller",
+                {{"parent_is_window", IsWindow(parent) != FALSE},
+                 {"parent_is_child", (GetWindowLongPtrW(parent, GWL_STYLE) & WS_CHILD) != 0}});
+    return create_controller(parent, nullptr, handler);
+  }
+
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status,
+                                                      LPCWSTR reason, LPCWSTR headers,
+                                                      ICoreWebView2WebResourceResponse** response) override {
+    record_call("ICoreWebView2Environment.CreateWebResourceResponse",
+                {{"status", status}, {"reason", json_string_or_null(reason)},
+                 {"headers", json_string_or_null(headers)}, {"has_content", content != nullptr}});
+    if (response == nullptr) return E_POINTER;
+    *response = make_com<WebResourceResponse>(content, status, reason == nullptr ? L"" : reason,
+                                              parse_header_lines(headers == nullptr ? L"" : headers))
+                    .Detach();
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
+    return out_string(version, kBrowserVersion);
+  }
+
+  HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
+      ICoreWebView2NewBrowserVersionAvailableEventHandler* h, EventRegistrationToken* token) override {
+    return opaque_.add("ICoreWebView2Environment.add_NewBrowserVersionAvailable", h, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken token) override {
+    return opaque_.remove("ICoreWebView2Environment.remove_NewBrowserVersionAvailable", token);
+  }
+
+  HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
+      ICoreWebView2BrowserProcessExitedEventHandler* h, EventRegistrationToken* token) override {
+    return opaque_.add("ICoreWebView2Environment5.add_BrowserProcessExited", h, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) override {
+    return opaque_.remove("ICoreWebView2Environment5.remove_BrowserProcessExited", token);
+  }
+
+  HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR* value) override {
+    return out_string(value, user_data_folder_);
+  }
+
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(
+      ICoreWebView2ControllerOptions** options) override {
+    record_call("ICoreWebView2Environment10.CreateCoreWebView2ControllerOptions");
+    if (options == nullptr) return E_POINTER;
+    *options = make_com<ControllerOptions>().Detach();
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
+      HWND parent, ICoreWebView2ControllerOptions* options,
+      ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    Json fields = {{"parent_is_window", IsWindow(parent) != FALSE},
+                   {"parent_is_child", (GetWindowLongPtrW(parent, GWL_STYLE) & WS_CHILD) != 0}};
+    if (options != nullptr) {
+      QuietRecord quiet;
+      LPWSTR name = nullptr;
+      options->get_ProfileName(&name);
+      fields["profile_name"] = json_string_or_null(name);
+      CoTaskMemFree(name);
+      BOOL in_private = FALSE;
+      options->get_IsInPrivateModeEnabled(&in_private);
+      fields["in_private"] = in_private != FALSE;
+      if (ComPtr<ICoreWebView2ControllerOptions3> o3; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o3)))) {
+        COREWEBVIEW2_COLOR color{};
+        o3->get_DefaultBackgroundColor(&color);
+        fields["background"] = color_json(color);
+      }
+    }
+    record_call("ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions", fields);
+    return create_controller(parent, options, handler);
+  }
+
+ private:
+  HRESULT create_controller(HWND parent, ICoreWebView2ControllerOptions* options,
+                            ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+    if (handler == nullptr) return E_POINTER;
+    if (!IsWindow(parent)) return E_INVALIDARG;
+    std::wstring profile_name = L"Default";
+    BOOL in_private = FALSE;
+    COREWEBVIEW2_COLOR background{255, 255, 255, 255};
+    if (options != nullptr) {
+      QuietRecord quiet;
+      LPWSTR name = nullptr;
+      if (SUCCEEDED(options->get_ProfileName(&name)) && name != nullptr && *name != L'\0') {
+        profile_name = name;
+      }
+      CoTaskMemFree(name);
+      options->get_IsInPrivateModeEnabled(&in_private);
+      if (ComPtr<ICoreWebView2ControllerOptions3> o3; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o3)))) {
+        o3->get_DefaultBackgroundColor(&background);
+      }
+    }
+    ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> done(handler);
+    ComPtr<Environment> self(this);
+    post([=] {
+      if (const std::optional<HRESULT> failure = config().fail_controller) {
+        record({{"event", "controller_failed"}, {"hresult", static_cast<unsigned long>(*failure)}});
+        done->Invoke(*failure, nullptr);
+        return;
+      }
+      auto profile = make_com<Profile>(profile_name, in_private != FALSE,
+                                       self->user_data_folder_ + L"\\EBWebView\\" + profile_name);
+      auto webview = make_com<Webview>(parent, self, profile);
+      auto controller = make_com<Controller>(parent, webview, background);
+      record({{"event", "controller_created"}});
+      done->Invoke(S_OK, controller.Get());
+    });
+    return S_OK;
+  }
+
+  std::wstring user_data_folder_;
+  OpaqueEventList opaque_;
+};
+
+}  // namespace
+
+// The host passes its own objects; everything it hands over is read and recorded here.
+HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
+                           ICoreWebView2EnvironmentOptions* options,
+                           ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  start_dispatcher();
+  record_call("CreateCoreWebView2EnvironmentWithOptions",
+              {{"browserExecutableFolder", json_string_or_null(browser_folder)},
+               {"userDataFolder", json_string_or_null(user_data_folder)},
+               {"options", describe_options(options)},
+               {"apartment", [] {
+                  APTTYPE type{};
+                  APTTYPEQUALIFIER qualifier{};
+                  if (FAILED(CoGetApartmentType(&type, &qualifier))) return std::string("none");
+                  return std::string(type == APTTYPE_STA || type == APTTYPE_MAINSTA ? "sta" : "other");
+                }()}});
+  if (handler == nullptr) return E_POINTER;
+  const Config& c = config();
+  if (c.fail_environment && c.fail_environment_sync) return *c.fail_environment;
+  ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> done(handler);
+  const std::wstring folder = user_data_folder == nullptr ? L"" : user_data_folder;
+  post([done, folder] {
+    if (const std::optional<HRESULT> failure = config().fail_environment) {
+      record({{"event", "environment_failed"}, {"hresult", static_cast<unsigned long>(*failure)}});
+      done->Invoke(*failure, nullptr);
+      return;
+    }
+    auto environment = make_com<Environment>(folder);
+    record({{"event", "environment_created"}});
+    done->Invoke(S_OK, environment.Get());
+  });
+  return S_OK;
+}
+
+HRESULT available_version(PCWSTR browser_folder, LPWSTR* version) {
+  record_call("GetAvailableCoreWebView2BrowserVersionString",
+              {{"browserExecutableFolder", json_string_or_null(browser_folder)}});
+  if (version == nullptr) return E_POINTER;
+  *version = nullptr;
+  if (const std::optional<HRESULT> failure = config().fail_version) return *failure;
+  return out_string(version, kBrowserVersion);
+}
+
+}  // namespace duvrel::standin

@@ -1,0 +1,69 @@
+// Event registrations: add_X hands out a token, remove_X takes it back, raising calls every
+// handler registered at that moment.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "standin.h"
+
+namespace duvrel::standin {
+
+EventRegistrationToken next_token();
+
+template <class Handler>
+class EventList {
+ public:
+  HRESULT add(const char* call, Handler* handler, EventRegistrationToken* token) {
+    record_call(call);
+    if (handler == nullptr || token == nullptr) return E_POINTER;
+    *token = next_token();
+    handlers_.emplace_back(token->value, ComPtr<Handler>(handler));
+    return S_OK;
+  }
+
+  HRESULT remove(const char* call, EventRegistrationToken token) {
+    record_call(call, {{"token", token.value}});
+    std::erase_if(handlers_, [&](const auto& entry) { return entry.first == token.value; });
+    return S_OK;
+  }
+
+  template <class... Args>
+  size_t raise(Args... args) {
+    // A copy: handlers may register or remove handlers while they run.
+    const auto current = handlers_;
+    for (const auto& entry : current) entry.second->Invoke(args...);
+    return current.size();
+  }
+
+  size_t size() const { return handlers_.size(); }
+
+ private:
+  std::vector<std::pair<INT64, ComPtr<Handler>>> handlers_;
+};
+
+// Events the stand-in never raises: their handler interfaces are not declared, so they are kept
+// as plain COM objects.
+class OpaqueEventList {
+ public:
+  template <class Handler>
+  HRESULT add(const char* call, Handler* handler, EventRegistrationToken* token) {
+    record_call(call);
+    if (handler == nullptr || token == nullptr) return E_POINTER;
+    *token = next_token();
+    // Every COM interface pointer is an IUnknown pointer.
+    handlers_.emplace_back(token->value, ComPtr<IUnknown>(reinterpret_cast<IUnknown*>(handler)));
+    return S_OK;
+  }
+
+  HRESULT remove(const char* call, EventRegistrationToken token) {
+    record_call(call, {{"token", token.value}});
+    std::erase_if(handlers_, [&](const auto& entry) { return entry.first == token.value; });
+    return S_OK;
+  }
+
+ private:
+  std::vector<std::pair<INT64, ComPtr<IUnknown>>> handlers_;
+};
+
+}  // namespace duvrel::standin

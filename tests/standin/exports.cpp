@@ -1,0 +1,44 @@
+// The two loader exports the host uses, under their loader names, and the marker that keeps the
+// stand-in out of any package.
+#include <windows.h>
+
+#include "standin.h"
+
+namespace duvrel::standin {
+HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
+                           ICoreWebView2EnvironmentOptions* options,
+                           ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+HRESULT available_version(PCWSTR browser_folder, LPWSTR* version);
+}  // namespace duvrel::standin
+
+extern "C" {
+
+// The package step looks for this text and refuses a DLL that carries it.
+__attribute__((used)) const char duvrel_standin_marker[] = "duvrel-test-standin-runtime";
+
+__declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
+    PCWSTR browserExecutableFolder, PCWSTR userDataFolder,
+    duvrel::shell::webview2::ICoreWebView2EnvironmentOptions* environmentOptions,
+    duvrel::shell::webview2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*
+        environmentCreatedHandler) {
+  return duvrel::standin::create_environment(browserExecutableFolder, userDataFolder,
+                                             environmentOptions, environmentCreatedHandler);
+}
+
+__declspec(dllexport) HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(
+    PCWSTR browserExecutableFolder, LPWSTR* versionInfo) {
+  return duvrel::standin::available_version(browserExecutableFolder, versionInfo);
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    DisableThreadLibraryCalls(instance);
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(instance, path, MAX_PATH);
+    duvrel::standin::record({{"event", "loaded"},
+                             {"path", duvrel::standin::utf8(std::wstring_view(path, n))}});
+  }
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,242 @@
+#include "web_resource.h"
+
+#include <shlwapi.h>
+
+namespace duvrel::standin {
+
+ComPtr<IStream> memory_stream(const std::string& bytes) {
+  ComPtr<IStream> stream;
+  stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
+                                  static_cast<UINT>(bytes.size())));
+  return stream;
+}
+
+std::string read_stream(IStream* stream) {
+  std::string out;
+  if (stream == nullptr) return out;
+  char buffer[4096];
+  for (;;) {
+    ULONG got = 0;
+    const HRESULT hr = stream->Read(buffer, sizeof buffer, &got);
+    out.append(buffer, got);
+    if (FAILED(hr) || hr == S_FALSE || got == 0) break;
+  }
+  return out;
+}
+
+namespace {
+
+std::string base64(const std::string& bytes) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                       (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                       static_cast<unsigned char>(bytes[i + 2]);
+    for (int shift = 18; shift >= 0; shift -= 6) out += kAlphabet[(v >> shift) & 63];
+  }
+  if (i < bytes.size()) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+}  // namespace
+
+Json describe_response(ICoreWebView2WebResourceResponse* response) {
+  if (response == nullptr) return nullptr;
+  QuietRecord quiet;
+  Json out = Json::object();
+  int status = 0;
+  out["status"] = SUCCEEDED(response->get_StatusCode(&status)) ? Json(status) : Json(nullptr);
+  LPWSTR reason = nullptr;
+  out["reason"] = SUCCEEDED(response->get_ReasonPhrase(&reason)) ? json_string_or_null(reason)
+                                                                  : Json(nullptr);
+  CoTaskMemFree(reason);
+
+  Json headers = Json::array();
+  ComPtr<ICoreWebView2HttpResponseHeaders> header_list;
+  ComPtr<ICoreWebView2HttpHeadersCollectionIterator> it;
+  if (SUCCEEDED(response->get_Headers(&header_list)) && header_list &&
+      SUCCEEDED(header_list->GetIterator(&it)) && it) {
+    BOOL has = FALSE;
+    while (SUCCEEDED(it->get_HasCurrentHeader(&has)) && has) {
+      LPWSTR name = nullptr;
+      LPWSTR value = nullptr;
+      if (SUCCEEDED(it->GetCurrentHeader(&name, &value))) headers.push_back({utf8(name), utf8(value)});
+      CoTaskMemFree(name);
+      CoTaskMemFree(value);
+      BOOL next = FALSE;
+      if (FAILED(it->MoveNext(&next))) break;
+    }
+  }
+  out["headers"] = std::move(headers);
+
+  ComPtr<IStream> content;
+  std::string body;
+  if (SUCCEEDED(response->get_Content(&content)) && content) body = read_stream(content.Get());
+  out["has_content"] = content != nullptr;
+  const bool valid_utf8 =
+      body.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, body.data(),
+                                          static_cast<int>(body.size()), nullptr, 0) != 0;
+  out["body"] = valid_utf8 ? Json(body) : Json(nullptr);
+  out["body_base64"] = base64(body);
+  return out;
+}
+
+// --- request ------------------------------------------------------------------------------------
+
+WebResourceRequest::WebResourceRequest(std::wstring uri, std::wstring method, HeaderList headers,
+                                       std::string body)
+    : uri_(std::move(uri)),
+      method_(std::move(method)),
+      content_(body.empty() ? nullptr : memory_stream(body)),
+      headers_(make_com<RequestHeaders>(std::move(headers))) {}
+
+HRESULT WebResourceRequest::get_Uri(LPWSTR* uri) {
+  record_call("ICoreWebView2WebResourceRequest.get_Uri");
+  return out_string(uri, uri_);
+}
+
+HRESULT WebResourceRequest::put_Uri(LPCWSTR uri) {
+  record_call("ICoreWebView2WebResourceRequest.put_Uri", {{"uri", utf8(uri)}});
+  if (uri == nullptr) return E_INVALIDARG;
+  uri_ = uri;
+  return S_OK;
+}
+
+HRESULT WebResourceRequest::get_Method(LPWSTR* method) {
+  record_call("ICoreWebView2WebResourceRequest.get_Method");
+  return out_string(method, method_);
+}
+
+HRESULT WebResourceRequest::put_Method(LPCWSTR method) {
+  record_call("ICoreWebView2WebResourceRequest.put_Method", {{"method", utf8(method)}});
+  if (method == nullptr) return E_INVALIDARG;
+  method_ = method;
+  return S_OK;
+}
+
+HRESULT WebResourceRequest::get_Content(IStream** content) {
+  record_call("ICoreWebView2WebResourceRequest.get_Content");
+  if (content == nullptr) return E_POINTER;
+  *content = content_.Get();
+  if (*content != nullptr) (*content)->AddRef();
+  return S_OK;
+}
+
+HRESULT WebResourceRequest::put_Content(IStream* content) {
+  record_call("ICoreWebView2WebResourceRequest.put_Content");
+  content_ = content;
+  return S_OK;
+}
+
+HRESULT WebResourceRequest::get_Headers(ICoreWebView2HttpRequestHeaders** headers) {
+  record_call("ICoreWebView2WebResourceRequest.get_Headers");
+  if (headers == nullptr) return E_POINTER;
+  return headers_.CopyTo(headers);
+}
+
+// --- response -----------------------------------------------------------------------------------
+
+WebResourceResponse::WebResourceResponse(IStream* content, int status, std::wstring reason,
+                                         HeaderList headers)
+    : content_(content),
+      status_(status),
+      reason_(std::move(reason)),
+      headers_(make_com<ResponseHeaders>(std::move(headers))) {}
+
+HRESULT WebResourceResponse::get_Content(IStream** content) {
+  if (content == nullptr) return E_POINTER;
+  *content = content_.Get();
+  if (*content != nullptr) (*content)->AddRef();
+  return S_OK;
+}
+
+HRESULT WebResourceResponse::put_Content(IStream* content) {
+  record_call("ICoreWebView2WebResourceResponse.put_Content");
+  content_ = content;
+  return S_OK;
+}
+
+HRESULT WebResourceResponse::get_Headers(ICoreWebView2HttpResponseHeaders** headers) {
+  record_call("ICoreWebView2WebResourceResponse.get_Headers");
+  if (headers == nullptr) return E_POINTER;
+  return headers_.CopyTo(headers);
+}
+
+HRESULT WebResourceResponse::get_StatusCode(int* status) {
+  if (status == nullptr) return E_POINTER;
+  *status = status_;
+  return S_OK;
+}
+
+HRESULT WebResourceResponse::put_StatusCode(int status) {
+  record_call("ICoreWebView2WebResourceResponse.put_StatusCode", {{"status", status}});
+  status_ = status;
+  return S_OK;
+}
+
+HRESULT WebResourceResponse::get_ReasonPhrase(LPWSTR* reason) { return out_string(reason, reason_); }
+
+HRESULT WebResourceResponse::put_ReasonPhrase(LPCWSTR reason) {
+  record_call("ICoreWebView2WebResourceResponse.put_ReasonPhrase", {{"reason", utf8(reason)}});
+  reason_ = reason == nullptr ? L"" : reason;
+  return S_OK;
+}
+
+// --- event arguments ----------------------------------------------------------------------------
+
+WebResourceRequestedArgs::WebResourceRequestedArgs(
+    ComPtr<WebResourceRequest> request, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source_kind)
+    : request_(std::move(request)), context_(context), source_kind_(source_kind) {
+  deferral_->event = "WebResourceRequested";
+}
+
+HRESULT WebResourceRequestedArgs::get_Request(ICoreWebView2WebResourceRequest** request) {
+  record_call("ICoreWebView2WebResourceRequestedEventArgs.get_Request");
+  if (request == nullptr) return E_POINTER;
+  return request_.CopyTo(request);
+}
+
+HRESULT WebResourceRequestedArgs::get_Response(ICoreWebView2WebResourceResponse** response) {
+  record_call("ICoreWebView2WebResourceRequestedEventArgs.get_Response");
+  if (response == nullptr) return E_POINTER;
+  *response = response_.Get();
+  if (*response != nullptr) (*response)->AddRef();
+  return S_OK;
+}
+
+HRESULT WebResourceRequestedArgs::put_Response(ICoreWebView2WebResourceResponse* response) {
+  record_call("ICoreWebView2WebResourceRequestedEventArgs.put_Response",
+              {{"response_is_null", response == nullptr}});
+  response_ = response;
+  return S_OK;
+}
+
+HRESULT WebResourceRequestedArgs::GetDeferral(ICoreWebView2Deferral** deferral) {
+  return take_deferral(deferral_, deferral);
+}
+
+HRESULT WebResourceRequestedArgs::get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context) {
+  if (context == nullptr) return E_POINTER;
+  *context = context_;
+  return S_OK;
+}
+
+HRESULT WebResourceRequestedArgs::get_RequestedSourceKind(
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS* kind) {
+  if (kind == nullptr) return E_POINTER;
+  *kind = source_kind_;
+  return S_OK;
+}
+
+}  // namespace duvrel::standin

@@ -1,0 +1,353 @@
+#include "webview.h"
+
+#include "replay.h"
+
+namespace duvrel::standin {
+namespace {
+
+// `*` in a filter matches any run of characters, everything else itself.
+bool wildcard_match(std::wstring_view pattern, std::wstring_view text) {
+  size_t p = 0, t = 0, star = std::wstring_view::npos, resume = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == L'*') {
+      star = p++;
+      resume = t;
+    } else if (p < pattern.size() && pattern[p] == text[t]) {
+      ++p;
+      ++t;
+    } else if (star != std::wstring_view::npos) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == L'*') ++p;
+  return p == pattern.size();
+}
+
+HRESULT out_bool(BOOL* out, bool value) {
+  if (out == nullptr) return E_POINTER;
+  *out = value ? TRUE : FALSE;
+  return S_OK;
+}
+
+}  // namespace
+
+// --- settings and profile -----------------------------------------------------------------------
+
+HRESULT Settings::get_UserAgent(LPWSTR* value) { return out_string(value, user_agent_); }
+HRESULT Settings::put_UserAgent(LPCWSTR value) {
+  record_call("ICoreWebView2Settings2.put_UserAgent", {{"value", utf8(value)}});
+  if (value == nullptr) return E_INVALIDARG;
+  user_agent_ = value;
+  return S_OK;
+}
+HRESULT Settings::get_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = hidden_pdf_items_;
+  return S_OK;
+}
+HRESULT Settings::put_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS value) {
+  record_call("ICoreWebView2Settings7.put_HiddenPdfToolbarItems", {{"value", value}});
+  hidden_pdf_items_ = value;
+  return S_OK;
+}
+
+HRESULT Profile::get_ProfileName(LPWSTR* value) { return out_string(value, name_); }
+HRESULT Profile::get_IsInPrivateModeEnabled(BOOL* value) { return out_bool(value, in_private_); }
+HRESULT Profile::get_ProfilePath(LPWSTR* value) { return out_string(value, path_); }
+HRESULT Profile::get_DefaultDownloadFolderPath(LPWSTR* value) {
+  return out_string(value, download_folder_);
+}
+HRESULT Profile::put_DefaultDownloadFolderPath(LPCWSTR value) {
+  record_call("ICoreWebView2Profile.put_DefaultDownloadFolderPath", {{"value", utf8(value)}});
+  if (value == nullptr) return E_INVALIDARG;
+  download_folder_ = value;
+  return S_OK;
+}
+HRESULT Profile::get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = color_scheme_;
+  return S_OK;
+}
+HRESULT Profile::put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME value) {
+  record_call("ICoreWebView2Profile.put_PreferredColorScheme", {{"value", static_cast<int>(value)}});
+  color_scheme_ = value;
+  return S_OK;
+}
+
+// --- what the replay uses -----------------------------------------------------------------------
+
+bool Webview::filters_match(std::wstring_view uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                            std::uint32_t source_kind) const {
+  for (const ResourceFilter& filter : filters_) {
+    const bool context_ok =
+        filter.context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL || filter.context == context;
+    if (context_ok && (filter.source_kinds & source_kind) != 0 && wildcard_match(filter.uri, uri)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+size_t Webview::raise_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args) {
+  return web_resource_requested_.raise(static_cast<ICoreWebView2*>(this), args);
+}
+size_t Webview::raise_web_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
+  return web_message_received_.raise(static_cast<ICoreWebView2*>(this), args);
+}
+size_t Webview::raise_new_window(ICoreWebView2NewWindowRequestedEventArgs* args) {
+  return new_window_requested_.raise(static_cast<ICoreWebView2*>(this), args);
+}
+size_t Webview::raise_download_starting(ICoreWebView2DownloadStartingEventArgs* args) {
+  return download_starting_.raise(static_cast<ICoreWebView2*>(this), args);
+}
+size_t Webview::raise_permission(ICoreWebView2PermissionRequestedEventArgs* args) {
+  return permission_requested_.raise(static_cast<ICoreWebView2*>(this), args);
+}
+size_t Webview::raise_window_close_requested() {
+  return window_close_requested_.raise(static_cast<ICoreWebView2*>(this),
+                                       static_cast<IUnknown*>(nullptr));
+}
+
+void Webview::change_title(std::wstring title) {
+  title_ = std::move(title);
+  document_title_changed_.raise(static_cast<ICoreWebView2*>(this), static_cast<IUnknown*>(nullptr));
+}
+
+bool Webview::navigate_now(const std::wstring& uri, bool user_initiated) {
+  const UINT64 id = ++navigation_id_;
+  auto starting = make_com<NavigationStartingArgs>(uri, user_initiated, id);
+  navigation_starting_.raise(static_cast<ICoreWebView2*>(this), starting.Get());
+  const bool cancelled = starting->cancelled();
+  // What a document created by this navigation would get before its own scripts.
+  record({{"event", "navigation"},
+          {"uri", utf8(uri)},
+          {"user_initiated", user_initiated},
+          {"cancelled", cancelled},
+          {"document_scripts", script_ids_.size()},
+          {"resource_filters", filters_.size()}});
+  if (cancelled) {
+    auto completed = make_com<NavigationCompletedArgs>(
+        false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
+    navigation_completed_.raise(static_cast<ICoreWebView2*>(this), completed.Get());
+    return true;
+  }
+  source_ = uri;
+  auto loading = make_com<ContentLoadingArgs>(id);
+  content_loading_.raise(static_cast<ICoreWebView2*>(this), loading.Get());
+  auto completed =
+      make_com<NavigationCompletedArgs>(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
+  navigation_completed_.raise(static_cast<ICoreWebView2*>(this), completed.Get());
+  return false;
+}
+
+// --- ICoreWebView2 ------------------------------------------------------------------------------
+
+HRESULT Webview::get_Settings(ICoreWebView2Settings** settings) {
+  record_call("ICoreWebView2.get_Settings");
+  if (settings == nullptr) return E_POINTER;
+  return settings_.CopyTo(settings);
+}
+
+HRESULT Webview::get_Source(LPWSTR* uri) { return out_string(uri, source_); }
+
+HRESULT Webview::Navigate(LPCWSTR uri) {
+  record_call("ICoreWebView2.Navigate", {{"uri", utf8(uri)}});
+  if (uri == nullptr) return E_INVALIDARG;
+  // Like WebView2, the navigation happens after Navigate returns, through the message loop.
+  ComPtr<Webview> self(this);
+  std::wstring target(uri);
+  post([self, target] {
+    if (!self->closed_) self->navigate_now(target, false);
+  });
+  if (!replay_started_) {
+    replay_started_ = true;
+    post([self] { Replay::start(self); });
+  }
+  return S_OK;
+}
+
+HRESULT Webview::NavigateToString(LPCWSTR html) {
+  record_call("ICoreWebView2.NavigateToString", {{"html", utf8(html)}});
+  return html == nullptr ? E_INVALIDARG : S_OK;
+}
+
+#define DUVREL_STANDIN_EVENT(Interface, Event, list, Handler)                                 \
+  HRESULT Webview::add_##Event(Handler* h, EventRegistrationToken* token) {                   \
+    return list.add(#Interface ".add_" #Event, h, token);                                     \
+  }                                                                                           \
+  HRESULT Webview::remove_##Event(EventRegistrationToken token) {                             \
+    return list.remove(#Interface ".remove_" #Event, token);                                  \
+  }
+DUVREL_STANDIN_EVENT(ICoreWebView2, NavigationStarting, navigation_starting_,
+                     ICoreWebView2NavigationStartingEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, ContentLoading, content_loading_,
+                     ICoreWebView2ContentLoadingEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, SourceChanged, opaque_, ICoreWebView2SourceChangedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, HistoryChanged, opaque_, ICoreWebView2HistoryChangedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, NavigationCompleted, navigation_completed_,
+                     ICoreWebView2NavigationCompletedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, FrameNavigationStarting, frame_navigation_starting_,
+                     ICoreWebView2NavigationStartingEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, FrameNavigationCompleted, frame_navigation_completed_,
+                     ICoreWebView2NavigationCompletedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, ScriptDialogOpening, opaque_,
+                     ICoreWebView2ScriptDialogOpeningEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, PermissionRequested, permission_requested_,
+                     ICoreWebView2PermissionRequestedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, ProcessFailed, opaque_, ICoreWebView2ProcessFailedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, WebMessageReceived, web_message_received_,
+                     ICoreWebView2WebMessageReceivedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, NewWindowRequested, new_window_requested_,
+                     ICoreWebView2NewWindowRequestedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, DocumentTitleChanged, document_title_changed_,
+                     ICoreWebView2DocumentTitleChangedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, ContainsFullScreenElementChanged, opaque_,
+                     ICoreWebView2ContainsFullScreenElementChangedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, WebResourceRequested, web_resource_requested_,
+                     ICoreWebView2WebResourceRequestedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, WindowCloseRequested, window_close_requested_,
+                     ICoreWebView2WindowCloseRequestedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2_2, WebResourceResponseReceived, opaque_,
+                     ICoreWebView2WebResourceResponseReceivedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2_2, DOMContentLoaded, opaque_,
+                     ICoreWebView2DOMContentLoadedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2_4, FrameCreated, opaque_, ICoreWebView2FrameCreatedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2_4, DownloadStarting, download_starting_,
+                     ICoreWebView2DownloadStartingEventHandler)
+#undef DUVREL_STANDIN_EVENT
+
+HRESULT Webview::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) {
+  const std::wstring id = std::to_wstring(next_script_id_++);
+  record_call("ICoreWebView2.AddScriptToExecuteOnDocumentCreated",
+              {{"script", utf8(script)}, {"id", utf8(id)}});
+  if (script == nullptr) return E_INVALIDARG;
+  script_ids_.push_back(id);
+  if (h != nullptr) {
+    ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> handler(h);
+    post([handler, id] { handler->Invoke(S_OK, id.c_str()); });
+  }
+  return S_OK;
+}
+
+HRESULT Webview::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
+  record_call("ICoreWebView2.RemoveScriptToExecuteOnDocumentCreated", {{"id", utf8(id)}});
+  if (id != nullptr) std::erase(script_ids_, std::wstring(id));
+  return S_OK;
+}
+
+HRESULT Webview::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* h) {
+  record_call("ICoreWebView2.ExecuteScript", {{"script", utf8(script)}});
+  if (script == nullptr) return E_INVALIDARG;
+  if (script_sink_ != nullptr) script_sink_->push_back(utf8(script));
+  if (h != nullptr) {
+    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler(h);
+    post([handler] { handler->Invoke(S_OK, L"null"); });
+  }
+  return S_OK;
+}
+
+HRESULT Webview::Reload() {
+  record_call("ICoreWebView2.Reload");
+  return S_OK;
+}
+HRESULT Webview::PostWebMessageAsJson(LPCWSTR json) {
+  record_call("ICoreWebView2.PostWebMessageAsJson", {{"json", utf8(json)}});
+  return S_OK;
+}
+HRESULT Webview::PostWebMessageAsString(LPCWSTR text) {
+  record_call("ICoreWebView2.PostWebMessageAsString", {{"text", utf8(text)}});
+  return S_OK;
+}
+HRESULT Webview::get_BrowserProcessId(UINT32* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = GetCurrentProcessId();
+  return S_OK;
+}
+HRESULT Webview::get_CanGoBack(BOOL* value) { return out_bool(value, false); }
+HRESULT Webview::get_CanGoForward(BOOL* value) { return out_bool(value, false); }
+HRESULT Webview::GoBack() {
+  record_call("ICoreWebView2.GoBack");
+  return S_OK;
+}
+HRESULT Webview::GoForward() {
+  record_call("ICoreWebView2.GoForward");
+  return S_OK;
+}
+HRESULT Webview::Stop() {
+  record_call("ICoreWebView2.Stop");
+  return S_OK;
+}
+HRESULT Webview::get_DocumentTitle(LPWSTR* title) { return out_string(title, title_); }
+HRESULT Webview::OpenDevToolsWindow() {
+  record_call("ICoreWebView2.OpenDevToolsWindow");
+  return S_OK;
+}
+HRESULT Webview::get_ContainsFullScreenElement(BOOL* value) { return out_bool(value, false); }
+
+HRESULT Webview::AddWebResourceRequestedFilter(const LPCWSTR uri,
+                                               const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  record_call("ICoreWebView2.AddWebResourceRequestedFilter",
+              {{"uri", utf8(uri)}, {"context", static_cast<int>(context)}});
+  if (uri == nullptr) return E_INVALIDARG;
+  // The original filter covers document requests only; workers need the newer call.
+  filters_.push_back({uri, context, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT});
+  return S_OK;
+}
+
+HRESULT Webview::RemoveWebResourceRequestedFilter(const LPCWSTR uri,
+                                                  const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  record_call("ICoreWebView2.RemoveWebResourceRequestedFilter",
+              {{"uri", utf8(uri)}, {"context", static_cast<int>(context)}});
+  if (uri == nullptr) return E_INVALIDARG;
+  std::erase_if(filters_, [&](const ResourceFilter& f) {
+    return f.uri == uri && f.context == context &&
+           f.source_kinds == COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT;
+  });
+  return S_OK;
+}
+
+HRESULT Webview::get_Environment(ICoreWebView2Environment** environment) {
+  if (environment == nullptr) return E_POINTER;
+  return environment_.CopyTo(environment);
+}
+
+HRESULT Webview::SetVirtualHostNameToFolderMapping(LPCWSTR host, LPCWSTR folder,
+                                                   COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND kind) {
+  record_call("ICoreWebView2_3.SetVirtualHostNameToFolderMapping",
+              {{"host", utf8(host)}, {"folder", utf8(folder)}, {"kind", static_cast<int>(kind)}});
+  return S_OK;
+}
+
+HRESULT Webview::get_Profile(ICoreWebView2Profile** profile) {
+  record_call("ICoreWebView2_13.get_Profile");
+  if (profile == nullptr) return E_POINTER;
+  return profile_.CopyTo(profile);
+}
+
+HRESULT Webview::AddWebResourceRequestedFilterWithRequestSourceKinds(
+    LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
+  record_call("ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds",
+              {{"uri", utf8(uri)}, {"context", static_cast<int>(context)}, {"kinds", kinds}});
+  if (uri == nullptr) return E_INVALIDARG;
+  filters_.push_back({uri, context, kinds});
+  return S_OK;
+}
+
+HRESULT Webview::RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+    LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
+  record_call("ICoreWebView2_22.RemoveWebResourceRequestedFilterWithRequestSourceKinds",
+              {{"uri", utf8(uri)}, {"context", static_cast<int>(context)}, {"kinds", kinds}});
+  if (uri == nullptr) return E_INVALIDARG;
+  std::erase_if(filters_, [&](const ResourceFilter& f) {
+    return f.uri == uri && f.context == context && f.source_kinds == kinds;
+  });
+  return S_OK;
+}
+
+}  // namespace duvrel::standin
