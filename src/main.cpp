@@ -4,4 +4,4 @@
 
 #include "shell/win32/app.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return duvrel::shell::run(); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { duvrel::shell::run(); }

@@ -2,94 +2,140 @@
 
 #include <windows.h>
 
+#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "assets/asset_table.h"
+#include "bridge/plugin_registry.h"
 #include "common/fatal.h"
 #include "common/invoke_key.h"
 #include "manifest/manifest.h"
+#include "shell/page_script_seams.h"
+#include "shell/shell_constants.h"
+#include "shell/win32/command_line.h"
+#include "shell/win32/event_loop.h"
+#include "shell/win32/main_window.h"
+#include "shell/win32/text.h"
+#include "shell/win32/thread.h"
 #include "shell/win32/thread_description.h"
+#include "shell/win32/webview_host.h"
+
+#if __has_include("assets/builtin_assets.h")
+#include "assets/builtin_assets.h"
+#define DUVREL_HAS_BUILTIN_ASSETS 1
+#endif
 
 namespace duvrel::shell {
 namespace {
 
-constexpr SIZE_T kManifestStackBytes = 8 * 1024 * 1024;
-
-std::string windows_error_text(DWORD code) {
-  wchar_t* buffer = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text;
-  if (n != 0 && buffer != nullptr) {
-    int len = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-    text.resize(static_cast<size_t>(len));
-    WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(n), text.data(), len, nullptr, nullptr);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  }
-  if (buffer != nullptr) LocalFree(buffer);
-  return text + " (os error " + std::to_string(code) + ")";
-}
-
-struct ManifestJob {
-  std::optional<manifest::Manifest> result;
+// What the running application holds for the whole process; read-only once the loop runs.
+struct RunningApplication {
+  std::string invoke_key;
+  std::string bridge_init_script;
+  manifest::Manifest manifest;
+  std::optional<bridge::PluginRegistry> plugins;
+  std::unique_ptr<EventLoop> loop;
+  std::vector<std::string> arguments;  // captured and read by nothing
 };
 
-DWORD WINAPI build_manifest_thread(void* param) {
-  set_current_thread_name("manifest builder");
-  auto* job = static_cast<ManifestJob*>(param);
-  job->result.emplace(manifest::build_manifest(assets::AssetTable{}));
-  return 0;
+assets::AssetTable builtin_asset_table() {
+#ifdef DUVREL_HAS_BUILTIN_ASSETS
+  return assets::builtin_assets();
+#else
+  return assets::AssetTable{};
+#endif
 }
 
-// The manifest is built on a thread with an 8 MiB stack; the caller waits for it.
 manifest::Manifest build_manifest_on_big_stack() {
-  ManifestJob job;
-  HANDLE thread = CreateThread(nullptr, kManifestStackBytes, build_manifest_thread, &job,
-                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (thread == nullptr) {
-    fatal("unable to create thread with 8MiB stack: " + windows_error_text(GetLastError()));
-  }
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
-  return std::move(*job.result);
+  std::optional<manifest::Manifest> built;
+  auto ran = run_on_new_thread_and_wait(kManifestThreadStackBytes, std::string(kManifestThreadName),
+                                        [&built] { built.emplace(manifest::build_manifest(builtin_asset_table())); });
+  if (!ran) fatal(std::string(kThreadCreateFailed) + ": " + ran.error().message);
+  return std::move(*built);
 }
 
-LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
+Result<Unit> setup_builtin_plugins(RunningApplication& app) {
+  app.plugins.emplace(bridge::make_builtin_plugins(make_plugin_page_scripts()));
+  return app.plugins->initialise(app.manifest.plugins);
+}
+
+// Steps 5.1 to 5.5: everything between the finished manifest and the running loop.
+Result<Unit> build_application(RunningApplication& app, const StartupSeams& seams) {
+  apply_webview_install_mode(app.manifest);
+  auto loop = EventLoop::create();
+  if (!loop) return loop.error();
+  app.loop = std::move(loop).value();
+  detect_webview_runtime();
+  auto plugins = seams.setup_plugins ? seams.setup_plugins(app.manifest) : setup_builtin_plugins(app);
+  if (!plugins) return plugins.error();
+  app.arguments = capture_arguments();
+  return Unit{};
+}
+
+// The ready event: every window marked for creation, in manifest order, each with its web view.
+void create_windows(RunningApplication& app, const StartupSeams& seams) {
+  for (const WindowEntry& entry : app.manifest.windows) {
+    if (!entry.create) continue;
+    auto window = create_main_window(entry, app.manifest);
+    if (!window) fatal(std::string(kSetupFailed) + window.error().message);
+    HWND hwnd = window.value()->hwnd();
+    app.loop->add_window(std::move(window).value());
+    auto webview = seams.create_webview
+                       ? seams.create_webview(hwnd, entry, app.manifest, app.invoke_key)
+                       : create_window_webview(hwnd, entry, app.manifest, app.invoke_key);
+    if (!webview) fatal(std::string(kSetupFailed) + webview.error().message);
   }
-  return DefWindowProcW(hwnd, msg, wp, lp);
+  auto& assets = app.manifest.assets;
+  if constexpr (requires { assets.on_ready(app); }) assets.on_ready(app);
+}
+
+[[noreturn]] void on_terminate() {
+  // An exception nobody caught, on any thread: fatal like every unrecovered error.
+  std::string message = "unhandled exception";
+  if (std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+      message += ": ";
+      message += e.what();
+    } catch (...) {
+    }
+  }
+  fatal(message);
 }
 
 }  // namespace
 
-int run() {
-  set_current_thread_name("main");
-  set_thread_description(L"main");
-  const std::string invoke_key = make_invoke_key();
-  manifest::Manifest app_manifest = build_manifest_on_big_stack();
+void apply_webview_install_mode(const manifest::Manifest& app_manifest) {
+  const auto& mode = app_manifest.bundle.webview_install_mode;
+  if (!mode.is_fixed_runtime()) return;
+  wchar_t exe[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring folder(exe, n);
+  folder.erase(folder.find_last_of(L"\\/") + 1);
+  const std::wstring path = folder + widen(mode.fixed_runtime_path);
+  SetEnvironmentVariableW(kWebView2BrowserFolderVariable, path.c_str());
+}
 
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{sizeof(wc)};
-  wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
-  wc.lpfnWndProc = window_proc;
-  wc.hInstance = instance;
-  wc.lpszClassName = L"DuvrelWindow";
-  RegisterClassExW(&wc);
-  HWND hwnd = CreateWindowExW(WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES | WS_EX_APPWINDOW, wc.lpszClassName,
-                              L"Duvrel", WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS, CW_USEDEFAULT,
-                              CW_USEDEFAULT, 1280, 820, nullptr, nullptr, instance, nullptr);
-  if (hwnd == nullptr) fatal("Failed to setup app: runtime error: " + windows_error_text(GetLastError()));
-  ShowWindow(hwnd, SW_SHOWNORMAL);
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+void run(const StartupSeams& seams) {
+  std::set_terminate(on_terminate);
+  set_current_thread_name(kMainThreadName);
+  set_thread_description(widen(kMainThreadName).c_str());
+
+  RunningApplication app;
+  app.invoke_key = make_invoke_key();
+  app.bridge_init_script = make_bridge_init_script(app.invoke_key);
+  app.manifest = build_manifest_on_big_stack();
+  if (seams.adjust_manifest) seams.adjust_manifest(app.manifest);
+
+  if (auto built = build_application(app, seams); !built) {
+    fatal(std::string(kRunFailed) + ": " + built.error().message);
   }
-  ExitProcess(0);
+  // The program's run-event callback does nothing; exit requests are never prevented.
+  const int code = app.loop->run([&] { create_windows(app, seams); }, [](RunEvent&) {});
+  ExitProcess(static_cast<UINT>(code));
 }
 
 }  // namespace duvrel::shell

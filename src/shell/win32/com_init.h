@@ -1,0 +1,37 @@
+// The main thread's COM apartment: single-threaded, with OLE (drag and drop needs it), for as long
+// as the event loop lives.
+#pragma once
+
+#include <windows.h>
+#include <ole2.h>
+
+#include <string>
+
+#include "common/result.h"
+
+namespace duvrel::shell {
+
+class OleApartment {
+ public:
+  static Result<OleApartment> enter() {
+    HRESULT hr = OleInitialize(nullptr);
+    // S_FALSE: this thread was already in a single-threaded apartment; it is still counted.
+    if (FAILED(hr)) {
+      return make_error("OleInitialize failed with HRESULT " + std::to_string(static_cast<unsigned long>(hr)));
+    }
+    return OleApartment();
+  }
+  OleApartment(OleApartment&& other) noexcept : entered_(other.entered_) { other.entered_ = false; }
+  OleApartment& operator=(OleApartment&&) = delete;
+  OleApartment(const OleApartment&) = delete;
+  OleApartment& operator=(const OleApartment&) = delete;
+  ~OleApartment() {
+    if (entered_) OleUninitialize();
+  }
+
+ private:
+  OleApartment() = default;
+  bool entered_ = true;
+};
+
+}  // namespace duvrel::shell

@@ -1,0 +1,300 @@
+#include "shell/win32/main_window.h"
+
+#include <algorithm>
+#include <map>
+
+#include "shell/shell_constants.h"
+#include "shell/win32/dpi.h"
+#include "shell/win32/icon.h"
+#include "shell/win32/text.h"
+
+namespace duvrel::shell {
+namespace {
+
+// Posted by the shell to make a window decide its theme again.
+constexpr UINT kShellThemeChanged = WM_APP + 2;
+
+// The live shell windows by handle. Main thread only, like every window operation.
+std::map<HWND, MainWindow*>& live_windows() {
+  static std::map<HWND, MainWindow*> windows;
+  return windows;
+}
+
+struct Styles {
+  DWORD style;
+  DWORD ex_style;
+};
+
+// A standard top-level frame for the default entry; the entry's flags take parts of it away.
+Styles styles_for(const WindowEntry& entry) {
+  DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS;
+  DWORD ex_style = WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES | WS_EX_APPWINDOW;
+  if (!entry.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  if (!entry.maximizable) style &= ~WS_MAXIMIZEBOX;
+  if (!entry.minimizable) style &= ~WS_MINIMIZEBOX;
+  if (!entry.decorations) style = (style & ~WS_OVERLAPPEDWINDOW) | WS_POPUP;
+  if (entry.always_on_top) ex_style |= WS_EX_TOPMOST;
+  if (entry.skip_taskbar) ex_style &= ~WS_EX_APPWINDOW;
+  return {style, ex_style};
+}
+
+std::optional<PhysicalRect> work_area_of(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) return std::nullopt;
+  return PhysicalRect{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+}
+
+// The frame allowance centring uses: an empty rectangle grown for the standard overlapped frame.
+std::optional<PhysicalRect> overlapped_frame_allowance() {
+  RECT r{0, 0, 0, 0};
+  if (!AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE)) return std::nullopt;
+  return PhysicalRect{r.left, r.top, r.right, r.bottom};
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const WindowEntry& entry, WindowSeams seams)
+    : label_(entry.label),
+      limits_(size_limits(entry)),
+      fixed_theme_(entry.theme),
+      seams_(std::move(seams)) {}
+
+MainWindow::~MainWindow() {
+  destroyed_ = nullptr;
+  hwnd_.reset();  // the window goes before the icon it shows
+}
+
+MainWindow* MainWindow::from_hwnd(HWND window) {
+  auto it = live_windows().find(window);
+  return it == live_windows().end() ? nullptr : it->second;
+}
+
+Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
+                                                       const manifest::Manifest& app_manifest,
+                                                       WindowSeams seams) {
+  std::unique_ptr<MainWindow> window(new MainWindow(entry, std::move(seams)));
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  const std::wstring class_name =
+      entry.window_classname ? widen(*entry.window_classname) : std::wstring(kWindowClassName);
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+  wc.lpfnWndProc = window_proc;
+  wc.hInstance = instance;
+  wc.lpszClassName = class_name.c_str();
+  // Ignored on purpose: a class of that name that already exists stays as it is.
+  RegisterClassExW(&wc);
+
+  const Styles styles = styles_for(entry);
+  const bool has_position = entry.x && entry.y;
+  HMONITOR monitor =
+      has_position ? MonitorFromPoint(POINT{static_cast<LONG>(*entry.x), static_cast<LONG>(*entry.y)},
+                                      MONITOR_DEFAULTTOPRIMARY)
+                   : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  const UINT creation_dpi = monitor_dpi(monitor);
+  const double scale = scale_factor_from_dpi(creation_dpi);
+
+  const LogicalSize client = clamp_to_limits({entry.width, entry.height}, window->limits_);
+  const PhysicalSize client_px = to_physical(client, scale);
+  PhysicalSize outer = client_px;
+  if (auto r = adjust_for_dpi(RECT{0, 0, client_px.width, client_px.height}, styles.style,
+                              styles.ex_style, creation_dpi)) {
+    outer = {r->right - r->left, r->bottom - r->top};
+  }
+
+  int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+  if (entry.center) {
+    if (auto work_area = work_area_of(monitor)) {
+      CentringInput in{{entry.width, entry.height}, window->limits_, scale,
+                       entry.decorations ? overlapped_frame_allowance() : std::nullopt, *work_area};
+      LogicalPosition position = centred_position(in);
+      x = to_physical(position.x, scale);
+      y = to_physical(position.y, scale);
+    }
+  } else if (has_position) {
+    x = to_physical(*entry.x, scale);
+    y = to_physical(*entry.y, scale);
+  }
+
+  HWND hwnd = CreateWindowExW(styles.ex_style, class_name.c_str(), widen(entry.title).c_str(),
+                              styles.style, x, y, outer.width, outer.height, nullptr, nullptr,
+                              instance, window.get());
+  if (hwnd == nullptr) {
+    return make_error(std::string(kRuntimeErrorPrefix) + os_error_text(GetLastError()));
+  }
+
+  window->dpi_ = window_dpi(hwnd);
+  window->scale_ = scale_factor_from_dpi(window->dpi_);
+  // The title bar takes its theme before the window first shows, so it never flashes light.
+  window->decide_theme(hwnd, /*raise_event=*/false);
+
+  if (app_manifest.default_window_icon) {
+    window->small_icon_ = icon_from_image(*app_manifest.default_window_icon);
+    if (window->small_icon_) {
+      SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(window->small_icon_.get()));
+    }
+  }
+
+  if (entry.visible) {
+    ShowWindow(hwnd, entry.maximized ? SW_SHOWMAXIMIZED
+                                     : (entry.focus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE));
+    if (entry.focus) {
+      SetForegroundWindow(hwnd);
+      SetFocus(hwnd);
+    }
+  }
+  return window;
+}
+
+Result<std::unique_ptr<MainWindow>> create_main_window(const WindowEntry& entry,
+                                                       const manifest::Manifest& app_manifest) {
+  return MainWindow::create(entry, app_manifest);
+}
+
+LRESULT CALLBACK MainWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    if (self != nullptr) {
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+      self->hwnd_.reset(hwnd);
+      live_windows()[hwnd] = self;
+    }
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  // Before WM_NCCREATE (WM_GETMINMAXINFO comes first) the window has no object yet.
+  if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
+
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    live_windows().erase(hwnd);
+    self->hwnd_.release();
+    auto destroyed = std::move(self->destroyed_);
+    LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
+    // Last: the callback may delete the object.
+    if (destroyed) destroyed();
+    return result;
+  }
+  return self->handle(hwnd, msg, wp, lp);
+}
+
+LRESULT MainWindow::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_GETMINMAXINFO:
+      on_min_max_info(hwnd, reinterpret_cast<MINMAXINFO*>(lp));
+      return 0;
+    case WM_DPICHANGED:
+      on_dpi_changed(hwnd, HIWORD(wp), reinterpret_cast<const RECT*>(lp));
+      return 0;
+    case WM_SETTINGCHANGE:
+      // A window with a theme of its own ignores the system's.
+      if (!fixed_theme_) decide_theme(hwnd, /*raise_event=*/true);
+      break;
+    case kShellThemeChanged:
+      decide_theme(hwnd, /*raise_event=*/true);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+std::optional<PhysicalSize> MainWindow::frame_insets(HWND hwnd) const {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+  auto r = adjust_for_dpi(RECT{0, 0, 0, 0}, style, ex_style, dpi_);
+  if (!r) return std::nullopt;
+  return PhysicalSize{r->right - r->left, r->bottom - r->top};
+}
+
+void MainWindow::on_min_max_info(HWND hwnd, MINMAXINFO* info) {
+  const PhysicalSize frame = frame_insets(hwnd).value_or(PhysicalSize{});
+  if (auto min = min_track_client(limits_, scale_,
+                                  {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)})) {
+    info->ptMinTrackSize = POINT{min->width + frame.width, min->height + frame.height};
+  }
+  if (auto max = max_track_client(limits_, scale_,
+                                  {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)})) {
+    info->ptMaxTrackSize = POINT{max->width + frame.width, max->height + frame.height};
+  }
+  if (own_resize_) {
+    info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, own_resize_->width);
+    info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, own_resize_->height);
+  }
+}
+
+void MainWindow::on_dpi_changed(HWND hwnd, UINT dpi, const RECT* suggested) {
+  const double old_scale = scale_;
+  dpi_ = dpi;
+  scale_ = scale_factor_from_dpi(dpi);
+  RECT client{};
+  if (!GetClientRect(hwnd, &client)) return;
+  auto size = client_size_after_scale_change({client.right - client.left, client.bottom - client.top},
+                                             old_scale, scale_);
+  if (!size) return;
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+  PhysicalSize outer = *size;
+  if (auto r = adjust_for_dpi(RECT{0, 0, size->width, size->height}, style, ex_style, dpi)) {
+    outer = {r->right - r->left, r->bottom - r->top};
+  }
+  // Windows' suggested rectangle places the window on the monitor it moved to; the size is ours.
+  RECT now{};
+  GetWindowRect(hwnd, &now);
+  const int x = suggested != nullptr ? suggested->left : now.left;
+  const int y = suggested != nullptr ? suggested->top : now.top;
+  own_resize_ = outer;
+  SetWindowPos(hwnd, nullptr, x, y, outer.width, outer.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  own_resize_.reset();
+}
+
+void MainWindow::decide_theme(HWND hwnd, bool raise_event) {
+  const ThemeSignals signals = read_theme_signals();
+  const Theme decided = decide_window_theme(fixed_theme_, signals);
+  if (raise_event && decided == theme_) return;
+  apply_title_bar_theme(hwnd, decided, signals.os_build, seams_.set_dwm_attribute);
+  theme_ = decided;
+  if (!raise_event) return;
+  // Listeners may add or remove listeners: call those registered now that are still registered.
+  std::vector<ListenerId> ids;
+  for (const auto& entry : theme_listeners_) ids.push_back(entry.first);
+  for (ListenerId id : ids) {
+    auto it = std::find_if(theme_listeners_.begin(), theme_listeners_.end(),
+                           [id](const auto& entry) { return entry.first == id; });
+    if (it == theme_listeners_.end()) continue;
+    ThemeListener listener = it->second;  // a copy: the listener may remove itself
+    listener(decided);
+  }
+}
+
+ListenerId MainWindow::add_theme_listener(ThemeListener listener) {
+  const ListenerId id = next_listener_id_++;
+  theme_listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void MainWindow::remove_theme_listener(ListenerId id) {
+  std::erase_if(theme_listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+std::optional<Theme> window_theme(HWND window) {
+  if (MainWindow* w = MainWindow::from_hwnd(window)) return w->theme();
+  return std::nullopt;
+}
+
+std::optional<ListenerId> add_theme_listener(HWND window, ThemeListener listener) {
+  if (MainWindow* w = MainWindow::from_hwnd(window)) return w->add_theme_listener(std::move(listener));
+  return std::nullopt;
+}
+
+void remove_theme_listener(HWND window, ListenerId id) {
+  if (MainWindow* w = MainWindow::from_hwnd(window)) w->remove_theme_listener(id);
+}
+
+bool post_theme_refresh(HWND window) {
+  if (MainWindow::from_hwnd(window) == nullptr) return false;
+  return PostMessageW(window, kShellThemeChanged, 0, 0) != FALSE;
+}
+
+}  // namespace duvrel::shell
