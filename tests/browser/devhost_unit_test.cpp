@@ -1,0 +1,118 @@
+// The development host's pieces that need no browser: message framing on the pipe, base64 and
+// the command line.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <string>
+#include <vector>
+
+#include "devhost/base64.h"
+#include "devhost/cli_options.h"
+#include "devhost/message_pipe.h"
+
+namespace duvrel::devhost {
+namespace {
+
+TEST(MessagePipeFraming, SplitsAtTerminatorsAcrossAnyPieces) {
+  const std::string stream = std::string("{\"a\":1}\0\0{\"b\":\"x\"}\0{\"c\"", 23) + ":3}" +
+                             std::string(1, '\0') + "{\"tail\"";
+  const std::vector<std::string> expected = {"{\"a\":1}", "", "{\"b\":\"x\"}", "{\"c\":3}"};
+  // Whole, byte by byte, and in pieces that straddle the terminators.
+  for (std::size_t piece : {stream.size(), std::size_t{1}, std::size_t{3}, std::size_t{8}}) {
+    SCOPED_TRACE(piece);
+    MessagePipe pipe(-1, -1);
+    std::vector<std::string> messages;
+    for (std::size_t i = 0; i < stream.size(); i += piece) {
+      pipe.accept_bytes(stream.data() + i, std::min(piece, stream.size() - i), messages);
+    }
+    EXPECT_EQ(messages, expected);
+    pipe.accept_bytes("}\0", 2, messages);  // the unfinished message completes later
+    EXPECT_EQ(messages.back(), "{\"tail\"}");
+  }
+}
+
+TEST(MessagePipeFraming, LargeMessageInSmallPiecesArrivesWhole) {
+  const std::string big(3'000'000, 'x');
+  MessagePipe pipe(-1, -1);
+  std::vector<std::string> messages;
+  for (std::size_t i = 0; i < big.size(); i += 4096) {
+    pipe.accept_bytes(big.data() + i, std::min<std::size_t>(4096, big.size() - i), messages);
+  }
+  EXPECT_TRUE(messages.empty());
+  pipe.accept_bytes("\0next", 5, messages);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], big);
+}
+
+TEST(MessagePipeWriting, KeepsWhatThePipeDidNotTakeAndReportsAGoneReader) {
+  ::signal(SIGPIPE, SIG_IGN);  // as the browser launcher arranges
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+  MessagePipe pipe(-1, fds[1]);
+  std::string big(1'000'000, 'y');
+  big[0] = 'a';
+  big.back() = 'z';
+  pipe.queue(big);
+  pipe.queue("small");
+  std::string received;
+  char buffer[65536];
+  while (pipe.wants_write()) {
+    ASSERT_EQ(pipe.flush(), MessagePipe::Status::open);
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) received.append(buffer, n);
+  }
+  ssize_t n;
+  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) received.append(buffer, n);
+  EXPECT_EQ(received, big + std::string(1, '\0') + "small" + std::string(1, '\0'));
+
+  ::close(fds[0]);
+  pipe.queue("lost");
+  EXPECT_EQ(pipe.flush(), MessagePipe::Status::closed);
+  ::close(fds[1]);
+}
+
+TEST(Base64, RoundTripsAndRejectsMalformedText) {
+  const std::vector<std::pair<std::string, std::string>> vectors = {
+      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {std::string("\x00\xff\xfe", 3), "AP/+"},
+  };
+  for (const auto& [plain, encoded] : vectors) {
+    const std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
+    EXPECT_EQ(base64_encode(bytes), encoded);
+    EXPECT_EQ(base64_decode(encoded), bytes) << encoded;
+  }
+  for (const char* bad : {"Zg=", "Zg", "Z===", "=Zg=", "Zg=A", "Zg==Zm8=", "Zm9v!A==", "Zm 9v"}) {
+    EXPECT_FALSE(base64_decode(bad).has_value()) << bad;
+  }
+}
+
+TEST(DevhostCommandLine, ReadsOptionsAndUrl) {
+  auto all = parse_cli({"--headless", "--console", "--timeout", "2.5", "--browser-log",
+                        "http://127.0.0.1:8000/x"});
+  ASSERT_TRUE(all.ok()) << all.error().message;
+  EXPECT_TRUE(all->headless);
+  EXPECT_TRUE(all->console);
+  EXPECT_TRUE(all->browser_log);
+  EXPECT_EQ(all->timeout, std::chrono::milliseconds(2500));
+  EXPECT_EQ(all->url, "http://127.0.0.1:8000/x");
+
+  auto none = parse_cli({});
+  ASSERT_TRUE(none.ok());
+  EXPECT_FALSE(none->headless);
+  EXPECT_FALSE(none->timeout.has_value());
+  EXPECT_TRUE(none->url.empty());  // the service start address
+
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"--timeout"}, {"--timeout", "nan"},
+                                             {"--timeout", "1e99"}, {"--timeout", ""},
+                                             {"-x"}, {"a", "b"}}) {
+    EXPECT_FALSE(parse_cli(bad).ok()) << bad[0];
+  }
+}
+
+}  // namespace
+}  // namespace duvrel::devhost
