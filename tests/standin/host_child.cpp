@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
   if (Result<Unit> created = shell::create_window_webview(hwnd, app.windows[0], app, "key");
       !created) {
-    fatal("Failed to setup app: runtime error: " + created.error().message);
+    fatal("Failed to setup app: " + created.error().message);
   }
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -5,10 +5,8 @@
 namespace duvrel::standin {
 
 ComPtr<IStream> memory_stream(const std::string& bytes) {
-  ComPtr<IStream> stream;
-  stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
-                                  static_cast<UINT>(bytes.size())));
-  return stream;
+  return adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
+                                 static_cast<UINT>(bytes.size())));
 }
 
 std::string read_stream(IStream* stream) {

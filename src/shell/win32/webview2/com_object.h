@@ -82,12 +82,19 @@ class ComObject : public Bases... {
   std::atomic<ULONG> refs_{1};
 };
 
+// Takes over a reference the caller already owns (a new object, an out-parameter). mingw's
+// ComPtr::Attach adds a reference of its own, which would leak this one, so it is not used.
+template <class T>
+ComPtr<T> adopt(T* owned) {
+  ComPtr<T> pointer;
+  *pointer.GetAddressOf() = owned;
+  return pointer;
+}
+
 // Creates a COM object of class T and hands over its first reference.
 template <class T, class... Args>
 ComPtr<T> make_com(Args&&... args) {
-  ComPtr<T> object;
-  object.Attach(new T(std::forward<Args>(args)...));
-  return object;
+  return adopt(new T(std::forward<Args>(args)...));
 }
 
 namespace detail {

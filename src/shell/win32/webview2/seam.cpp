@@ -1,5 +1,7 @@
 // The Win32 shell's two entry points into the WebView2 host.
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "shell/win32/webview2/loader.h"
 #include "shell/win32/webview2/missing_runtime.h"
@@ -8,6 +10,10 @@
 
 namespace duvrel::shell {
 namespace {
+
+// Web view creation is the shell's runtime layer: its errors display with this prefix, and the
+// start-up report puts "Failed to setup app: " in front.
+constexpr std::string_view kRuntimeErrorPrefix = "runtime error: ";
 
 struct RuntimeAvailability {
   bool decided = false;
@@ -39,7 +45,7 @@ Result<Unit> create_window_webview(HWND parent, const WindowEntry& entry,
   if (!state.loader) webview2::fail_missing_runtime();
   Result<webview2::WebviewHost*> host =
       webview2::WebviewHost::attach(parent, entry, app_manifest, *state.loader);
-  if (!host) return host.error();
+  if (!host) return make_error(std::string(kRuntimeErrorPrefix) + host.error().message);
   return Unit{};
 }
 
