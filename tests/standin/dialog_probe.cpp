@@ -1,0 +1,37 @@
+// Prints the controls of the top-level window titled "Error" (class and text, one a line), so a
+// test can read what a dialog says. Exit status 1 when there is no such window.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string utf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                      nullptr);
+  return out;
+}
+
+BOOL CALLBACK print_control(HWND control, LPARAM) {
+  wchar_t cls[128] = {};
+  GetClassNameW(control, cls, 128);
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), length + 1)));
+  std::printf("%s\t%s\n", utf8(cls).c_str(), utf8(text).c_str());
+  return TRUE;
+}
+
+}  // namespace
+
+int main() {
+  HWND dialog = FindWindowW(nullptr, L"Error");
+  if (dialog == nullptr) return 1;
+  std::printf("owner\t%d\n", GetWindow(dialog, GW_OWNER) != nullptr ? 1 : 0);
+  EnumChildWindows(dialog, print_control, 0);
+  return 0;
+}

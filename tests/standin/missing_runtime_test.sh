@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# With no usable WebView2 runtime the program shows the missing-runtime dialog once, and only when
+# it is closed writes the start-up report and ends by fail-fast. Three ways to have no runtime: no
+# loader DLL, a loader DLL without the exports, and a loader whose version query fails.
+#   missing_runtime_test.sh PROGRAM HOLLOW_LOADER_DLL STANDIN_DLL DIALOG_PROBE
+# Runs in the Wine session named by DUVREL_WINE_SESSION; the dialog is dismissed with xdotool.
+set -uo pipefail
+program="$1" hollow="$2" standin="$3" probe="$4"
+session="${DUVREL_WINE_SESSION:?}"
+here="$(cd "$(dirname "$0")" && pwd)"
+wine_run="$here/../../scripts/wine-run.sh"
+DISPLAY="$(cat "$session/display")"
+export DISPLAY
+report='Failed to setup app: runtime error: Could not find the webview runtime, make sure it is installed'
+link='https://developer.microsoft.com/en-us/microsoft-edge/webview2/'
+expected_content="Could not find the WebView2 Runtime.
+
+Make sure it is installed or download it from <a href=\"$link\">$link</a>
+
+You may have it installed on another user account, but it is not available for this one."
+
+failures=0
+fail() { echo "FAIL [$case_name]: $*" >&2; failures=$((failures + 1)); }
+
+error_windows() { xdotool search --name '^Error$' 2>/dev/null | grep -c . ; }
+
+run_case() {
+  case_name="$1" dll="$2"
+  shift 2
+  local dir
+  dir="$(mktemp -d "${TMPDIR:-/tmp}/duvrel-missing-runtime-XXXXXX")"
+  cp "$program" "$dir/"
+  [ -n "$dll" ] && cp "$dll" "$dir/WebView2Loader.dll"
+  (cd "$dir" && env "$@" "$wine_run" "./$(basename "$program")" 2>"$dir/stderr.txt"
+   echo $? >"$dir/status") &
+  local runner=$!
+
+  local shown=0
+  for _ in $(seq 300); do
+    [ "$(error_windows)" -gt 0 ] && { shown=1; break; }
+    [ -f "$dir/status" ] && break
+    sleep 0.1
+  done
+  if [ "$shown" != 1 ]; then
+    fail "no dialog appeared (status $(cat "$dir/status" 2>/dev/null), stderr: $(cat "$dir/stderr.txt"))"
+    wait "$runner"; rm -rf "$dir"; return
+  fi
+  sleep 0.5  # a second dialog would have had time to appear
+  [ "$(error_windows)" = 1 ] || fail "$(error_windows) dialogs titled Error"
+  [ -f "$dir/status" ] && fail "the program ended while the dialog was open"
+  grep -q 'Could not find the webview runtime' "$dir/stderr.txt" && fail "reported before the dialog closed"
+
+  # What the dialog says: no owner, the content with its link, one OK button.
+  local controls
+  controls="$("$wine_run" "$probe" 2>/dev/null | tr -d '\r')"
+  grep -qx $'owner\t0' <<<"$controls" || fail "the dialog has an owner: $controls"
+  local content
+  content="$(awk -F'\t' 'BEGIN{p=0} /^SysLink\t/{p=1; sub(/^SysLink\t/, ""); print; next} /^[A-Za-z]+\t/{p=0} p{print}' <<<"$controls")"
+  [ "$content" = "$expected_content" ] || fail "content differs: [$content]"
+  grep -qx $'Button\tOK' <<<"$controls" || fail "no OK button: $controls"
+
+  xdotool key Return
+  for _ in $(seq 300); do [ -f "$dir/status" ] && break; sleep 0.1; done
+  local status
+  status="$(cat "$dir/status" 2>/dev/null)"
+  # FAST_FAIL: Windows status 0xC0000409, which the Linux side sees as its low byte.
+  [ "$status" = 9 ] || fail "exit status '$status', expected 9 (0xC0000409)"
+  [ "$(grep -c -F "$report" "$dir/stderr.txt")" = 1 ] || fail "report not there once: $(cat "$dir/stderr.txt")"
+  [ "$(error_windows)" = 0 ] || fail "a dialog is still open after the program ended"
+  wait "$runner"
+  rm -rf "$dir"
+  echo "ok [$case_name]"
+}
+
+run_case "no loader DLL" ""
+run_case "loader DLL without the exports" "$hollow"
+run_case "version query fails" "$standin" DUVREL_STANDIN_FAIL_VERSION=0x80070002
+
+[ "$failures" = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
