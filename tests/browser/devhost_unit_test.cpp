@@ -11,6 +11,7 @@
 
 #include "devhost/base64.h"
 #include "devhost/cli_options.h"
+#include "devhost/json.h"
 #include "devhost/message_pipe.h"
 
 namespace duvrel::devhost {
@@ -88,6 +89,24 @@ TEST(Base64, RoundTripsAndRejectsMalformedText) {
   for (const char* bad : {"Zg=", "Zg", "Z===", "=Zg=", "Zg=A", "Zg==Zm8=", "Zm9v!A==", "Zm 9v"}) {
     EXPECT_FALSE(base64_decode(bad).has_value()) << bad;
   }
+}
+
+TEST(ProtocolJson, UnpairedSurrogateEscapesReadAsReplacementCharacter) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"(["a\ud800b"])", "a\xEF\xBF\xBD" "b"},                  // high half alone
+      {R"(["\uDC00"])", "\xEF\xBF\xBD"},                         // low half alone
+      {R"(["\ud800"])", "\xEF\xBF\xBD"},                         // at the end
+      {R"(["\ud800\ud800\udc00"])", "\xEF\xBF\xBD\xF0\x90\x80\x80"},  // then a real pair
+      {R"(["\\ud800"])", "\\ud800"},                            // an escaped backslash, not an escape
+      {R"(["\ud83d\ude00 ok"])", "\xF0\x9F\x98\x80 ok"},           // a pair stays as it is
+  };
+  for (const auto& [text, expected] : cases) {
+    const std::optional<Json> parsed = parse_json(text);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    EXPECT_EQ((*parsed)[0], expected) << text;
+  }
+  EXPECT_FALSE(parse_json(R"(["unterminated)").has_value());
+  EXPECT_FALSE(parse_json(R"(["\ud800)").has_value());
 }
 
 TEST(DevhostCommandLine, ReadsOptionsAndUrl) {

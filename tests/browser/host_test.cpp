@@ -70,9 +70,14 @@ TEST_F(DevhostBrowser, PostedMessagesReachBridgeWithDocumentUrlAndReplyRunsInTha
   const std::string same_url = server().url("127.0.0.1", "/same.html");
   server().serve_html("/frame.html", "<!doctype html><p>cross</p>");
   server().serve_html("/same.html", "<!doctype html><p>same</p>");
-  server().serve_html("/top.html", "<!doctype html><iframe src=\"" + cross_url +
-                                       "\"></iframe><iframe src=\"/same.html\"></iframe>");
+  // The top document posts from its very first script, before anything else has run.
+  server().serve_html("/top.html",
+                      "<!doctype html><script>chrome.webview.postMessage('early')</script>"
+                      "<iframe src=\"" + cross_url + "\"></iframe><iframe src=\"/same.html\"></iframe>");
   ASSERT_OK(tab().navigate(server().url("127.0.0.1", "/top.html")));
+  ASSERT_TRUE(wait_for_messages(1));
+  EXPECT_EQ(bridge().messages()[0].text, "early");
+  EXPECT_EQ(bridge().messages()[0].document_url, server().url("127.0.0.1", "/top.html"));
 
   struct Case {
     std::string frame;  // empty: the top document
@@ -85,7 +90,7 @@ TEST_F(DevhostBrowser, PostedMessagesReachBridgeWithDocumentUrlAndReplyRunsInTha
       {same_url, "from same-site frame \xE2\x9C\x93", same_url},
       {"", "from top", top_url},
   };
-  std::size_t count = 0;
+  std::size_t count = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const std::optional<std::string_view> where =
@@ -107,6 +112,11 @@ TEST_F(DevhostBrowser, PostedMessagesReachBridgeWithDocumentUrlAndReplyRunsInTha
   ASSERT_TRUE(wait_for_messages(++count));
   EXPECT_EQ(bridge().messages().back().document_url,
             server().url("127.0.0.1", "/moved?y=2#here"));
+
+  // Halves of UTF-16 surrogate pairs, legal in page strings, arrive as U+FFFD.
+  ASSERT_OK(tab().evaluate("chrome.webview.postMessage('a\\ud800b\\udc00\\ud83d\\ude00')"));
+  ASSERT_TRUE(wait_for_messages(++count));
+  EXPECT_EQ(bridge().messages().back().text, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xF0\x9F\x98\x80");
 
   // Only text is posted; a message the bridge does not answer leaves the page untouched.
   ASSERT_OK(tab().evaluate(
