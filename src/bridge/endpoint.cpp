@@ -56,6 +56,24 @@ Result<std::string_view> required_header(const net::Headers& headers, std::strin
   return *value;
 }
 
+// Every call from a document carries the same Origin, so the last one parsed on this thread is
+// kept: the URL parser is the largest cost of a refused call after the body itself. Parsing is
+// deterministic, so the memo never changes an answer.
+Result<net::Url> parse_origin(std::string_view text) {
+  struct Memo {
+    std::string text;
+    std::optional<net::Url> url;
+  };
+  thread_local Memo memo;
+  if (memo.url && memo.text == text) return *memo.url;
+  Result<net::Url> url = net::Url::parse(text);
+  if (url) {
+    memo.text.assign(text);
+    memo.url = *url;
+  }
+  return url;
+}
+
 Result<std::uint32_t> id_header(const net::Headers& headers, std::string_view name) {
   Result<std::string_view> value = required_header(headers, name);
   if (!value) return value.error();
@@ -69,15 +87,25 @@ Result<std::uint32_t> id_header(const net::Headers& headers, std::string_view na
 Result<InvokeRequest> parse_endpoint_request(net::Request http) {
   InvokeRequest request;
   // 1. Command key.
-  request.cmd = net::utf8_sanitize(net::percent_decode(raw_command_path(http.url)));
+  request.cmd = net::percent_decode(raw_command_path(http.url));
+  if (!net::is_valid_utf8(request.cmd)) request.cmd = net::utf8_sanitize(request.cmd);
 
-  // 2. Content type: read now, compared at the body step.
+  // 2. Content type: read now, compared at the body step. The two types the page scripts send
+  // skip the MIME parser; it would read them as themselves.
+  std::string_view essence = kBytesType;
+  std::string parsed_essence;
   std::optional<net::MimeType> content_type;
   if (std::optional<std::string_view> value = http.headers.get(kContentType);
       value && is_visible_ascii(*value)) {
-    Result<net::MimeType> parsed = net::MimeType::parse(*value);
-    if (!parsed) return make_error(std::string(kUnknownContentTypeText));
-    content_type = std::move(parsed).value();
+    if (*value == kJsonType || *value == kBytesType) {
+      essence = *value;
+    } else {
+      Result<net::MimeType> parsed = net::MimeType::parse(*value);
+      if (!parsed) return make_error(std::string(kUnknownContentTypeText));
+      parsed_essence = parsed->essence();
+      essence = parsed_essence;
+      content_type = std::move(parsed).value();
+    }
   }
 
   // 3. Invoke key (an empty value is accepted here and refused by dispatch).
@@ -89,7 +117,7 @@ Result<InvokeRequest> parse_endpoint_request(net::Request http) {
   std::optional<std::string_view> origin = http.headers.get("Origin");
   if (!origin) return make_error(std::string(kMissingOriginText));
   if (!is_visible_ascii(*origin)) return make_error(std::string(kOriginNotStringText));
-  Result<net::Url> origin_url = net::Url::parse(*origin);
+  Result<net::Url> origin_url = parse_origin(*origin);
   if (!origin_url) return make_error(std::string(kOriginNotUrlText));
   request.origin = std::move(origin_url).value();
 
@@ -102,7 +130,6 @@ Result<InvokeRequest> parse_endpoint_request(net::Request http) {
   request.error = *error;
 
   // 7. Body. Parameters do not change the type: "application/json; charset=utf-8" is JSON.
-  const std::string essence = content_type ? content_type->essence() : std::string(kBytesType);
   if (essence == kBytesType) {
     request.body = std::move(http.body);
   } else if (essence == kJsonType) {

@@ -8,13 +8,14 @@
 namespace duvrel::bridge {
 
 bool invoke_key_matches(std::string_view presented, std::string_view expected) {
-  if (expected.empty()) return presented.empty();
-  // Every presented byte is compared (against the expected key, cycled), and differences are
-  // accumulated without branching on them.
-  unsigned difference = presented.size() != expected.size() ? 1u : 0u;
+  // Only the lengths decide whether the bytes are compared at all, and the key's length is no
+  // secret. A presented text of another length is compared with itself, so the time still
+  // grows with it alone; differences are accumulated without branching on them.
+  const bool same_length = presented.size() == expected.size();
+  const std::string_view reference = same_length ? expected : presented;
+  unsigned difference = same_length ? 0u : 1u;
   for (std::size_t i = 0; i < presented.size(); ++i) {
-    difference |= static_cast<unsigned char>(presented[i]) ^
-                  static_cast<unsigned char>(expected[i % expected.size()]);
+    difference |= static_cast<unsigned char>(presented[i]) ^ static_cast<unsigned char>(reference[i]);
   }
   // Launder through a volatile so the compiler cannot turn the loop into an early exit.
   volatile unsigned result = difference;

@@ -42,7 +42,7 @@ bool context_matches(const GrantContext& context, const RequestOrigin& origin) {
     return std::holds_alternative<LocalOrigin>(origin);
   }
   const auto* remote = std::get_if<RemoteOrigin>(&origin);
-  return remote != nullptr && remote->url.has_value() &&
+  return remote != nullptr && remote->url != nullptr &&
          std::get<RemoteContext>(context).url.matches(*remote->url);
 }
 

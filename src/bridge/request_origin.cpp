@@ -31,9 +31,10 @@ bool is_local_origin(const net::Url& url, const WebViewContext& webview) {
   return false;
 }
 
-RequestOrigin classify_origin(std::optional<net::Url> url, const WebViewContext& webview) {
-  if (url && is_local_origin(*url, webview)) return LocalOrigin{};
-  return RemoteOrigin{std::move(url)};
+RequestOrigin classify_origin(const std::optional<net::Url>& url, const WebViewContext& webview) {
+  if (!url) return RemoteOrigin{};
+  if (is_local_origin(*url, webview)) return LocalOrigin{};
+  return RemoteOrigin{&*url};
 }
 
 }  // namespace duvrel::bridge

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,12 @@ Grant remote_grant(const char* pattern, std::initializer_list<const char*> windo
   return Grant{RemoteContext{*UrlPattern::parse(pattern)}, globs(windows), globs(webviews), scope};
 }
 
-RequestOrigin remote(const char* url) { return RemoteOrigin{*net::Url::parse(url)}; }
+// Remote origins borrow their URL; these live for the whole test program.
+RequestOrigin remote(const char* url) {
+  static std::vector<std::unique_ptr<net::Url>> urls;
+  urls.push_back(std::make_unique<net::Url>(*net::Url::parse(url)));
+  return RemoteOrigin{urls.back().get()};
+}
 
 std::vector<std::uint64_t> scopes(const std::optional<std::vector<Grant>>& grants) {
   std::vector<std::uint64_t> out;

@@ -63,13 +63,13 @@ TEST(LocalOriginTest, TheProgramsWebView) {
 
   EXPECT_TRUE(std::holds_alternative<LocalOrigin>(
       classify_origin(*net::Url::parse("http://duvrel.localhost"), webview)));
-  const RequestOrigin service =
-      classify_origin(*net::Url::parse(testing::service_origin()), webview);
+  const std::optional<net::Url> service_url = *net::Url::parse(testing::service_origin());
+  const RequestOrigin service = classify_origin(service_url, webview);
   ASSERT_TRUE(std::holds_alternative<RemoteOrigin>(service));
-  EXPECT_TRUE(std::get<RemoteOrigin>(service).url.has_value());
+  EXPECT_EQ(std::get<RemoteOrigin>(service).url, &*service_url);
   const RequestOrigin unknown = classify_origin(std::nullopt, webview);
   ASSERT_TRUE(std::holds_alternative<RemoteOrigin>(unknown));
-  EXPECT_FALSE(std::get<RemoteOrigin>(unknown).url.has_value());
+  EXPECT_EQ(std::get<RemoteOrigin>(unknown).url, nullptr);
 }
 
 }  // namespace
