@@ -211,6 +211,30 @@ TEST(Endpoint, RefusedPostFromServiceAndLocalOrigin) {
   EXPECT_EQ(body_text(*r), "\"Command greet not found\"");
 }
 
+TEST(Endpoint, EachRequestIsReadWithItsOwnOrigin) {
+  // Origins alternate: an answer never depends on the request before it.
+  const BridgeSetup setup;
+  const std::string local(testing::kLocalOrigin);
+  const std::vector<std::pair<std::string, std::string>> sequence = {
+      {local, "\"Command greet not found\""},
+      {testing::service_origin(), "\"Command greet not allowed by ACL\""},
+      {"http://duvrel.localhost:1", "\"Command greet not found\""},
+      {"http://duvrel.localhost:99999", "Origin header is not a valid URL"},
+      {local, "\"Command greet not found\""},
+      {local + "/", "\"Command greet not found\""},
+      {"http://ipc.localhost", "\"Command greet not found\""},
+      {"https://duvrel.localhost", "\"Command greet not allowed by ACL\""},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [origin, answer] : sequence) {
+      std::optional<net::Response> r =
+          handle_endpoint_request(endpoint_post("greet", origin), &setup.webview, setup.state());
+      ASSERT_TRUE(r);
+      EXPECT_EQ(body_text(*r), answer) << origin;
+    }
+  }
+}
+
 TEST(Endpoint, OkReplies) {
   net::Response json = endpoint_reply(InvokeReply::success(nlohmann::json{{"a", 1}}));
   EXPECT_EQ(json.status, 200);
