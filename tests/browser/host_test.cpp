@@ -1,5 +1,6 @@
 // The development host with a test bridge in real Chromium: document scripts, the message
 // channel, request interception and the harness's own helpers.
+#include <algorithm>
 #include <thread>
 
 #include "harness.h"
@@ -243,6 +244,7 @@ TEST_F(DevhostBrowser, OtherRequestsReachTheNetworkUntouched) {
   EXPECT_TRUE(bridge().requests().empty());
   std::vector<std::string> targets;
   for (const auto& seen : server().seen()) targets.push_back(seen.method + " " + seen.target);
+  std::sort(targets.begin(), targets.end());  // the two fetches run side by side
   EXPECT_EQ(targets, (std::vector<std::string>{"POST /data.txt", "POST /data.txt?cross"}));
 }
 
