@@ -125,8 +125,7 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
     return make_error(std::string(kRuntimeErrorPrefix) + os_error_text(GetLastError()));
   }
 
-  window->dpi_ = window_dpi(hwnd);
-  window->scale_ = scale_factor_from_dpi(window->dpi_);
+  window->scale_ = scale_factor_from_dpi(window_dpi(hwnd));
   // The title bar takes its theme before the window first shows, so it never flashes light.
   window->decide_theme(hwnd, /*raise_event=*/false);
 
@@ -203,7 +202,9 @@ LRESULT MainWindow::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 std::optional<PhysicalSize> MainWindow::frame_insets(HWND hwnd) const {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
   const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
-  auto r = adjust_for_dpi(RECT{0, 0, 0, 0}, style, ex_style, dpi_);
+  // The frame as the system draws it, at the window's own DPI (which is already the new one while
+  // WM_DPICHANGED is handled).
+  auto r = adjust_for_dpi(RECT{0, 0, 0, 0}, style, ex_style, window_dpi(hwnd));
   if (!r) return std::nullopt;
   return PhysicalSize{r->right - r->left, r->bottom - r->top};
 }
@@ -226,19 +227,14 @@ void MainWindow::on_min_max_info(HWND hwnd, MINMAXINFO* info) {
 
 void MainWindow::on_dpi_changed(HWND hwnd, UINT dpi, const RECT* suggested) {
   const double old_scale = scale_;
-  dpi_ = dpi;
   scale_ = scale_factor_from_dpi(dpi);
   RECT client{};
   if (!GetClientRect(hwnd, &client)) return;
   auto size = client_size_after_scale_change({client.right - client.left, client.bottom - client.top},
                                              old_scale, scale_);
   if (!size) return;
-  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
-  const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
-  PhysicalSize outer = *size;
-  if (auto r = adjust_for_dpi(RECT{0, 0, size->width, size->height}, style, ex_style, dpi)) {
-    outer = {r->right - r->left, r->bottom - r->top};
-  }
+  const PhysicalSize frame = frame_insets(hwnd).value_or(PhysicalSize{});
+  const PhysicalSize outer{size->width + frame.width, size->height + frame.height};
   // Windows' suggested rectangle places the window on the monitor it moved to; the size is ours.
   RECT now{};
   GetWindowRect(hwnd, &now);

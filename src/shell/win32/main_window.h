@@ -69,7 +69,6 @@ class MainWindow {
   WindowSeams seams_;
   unique_hwnd hwnd_;
   unique_hicon small_icon_;  // outlives the window that shows it (released after WM_NCDESTROY)
-  UINT dpi_ = 96;
   double scale_ = 1.0;
   Theme theme_ = Theme::light;
   // While the shell itself resizes the window for a scale change, the size it asks for; the
