@@ -24,6 +24,19 @@ fail() { echo "FAIL [$case_name]: $*" >&2; failures=$((failures + 1)); }
 
 error_windows() { xdotool search --name '^Error$' 2>/dev/null | grep -c . ; }
 
+# Ends the program this test started, if it still runs, and cleans up. Wine starts it through a
+# chain of launchers, so its processes are found by their working folder: the case's own folder.
+stop_program() {
+  local dir="$1" runner="$2" proc
+  if [ ! -f "$dir/status" ]; then
+    for proc in /proc/[0-9]*; do
+      [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$dir" ] && kill -KILL "${proc#/proc/}" 2>/dev/null
+    done
+  fi
+  wait "$runner" 2>/dev/null
+  rm -rf "$dir"
+}
+
 run_case() {
   case_name="$1" dll="$2"
   shift 2
@@ -31,7 +44,7 @@ run_case() {
   dir="$(mktemp -d "${TMPDIR:-/tmp}/duvrel-missing-runtime-XXXXXX")"
   cp "$program" "$dir/"
   [ -n "$dll" ] && cp "$dll" "$dir/WebView2Loader.dll"
-  (cd "$dir" && env "$@" "$wine_run" "./$(basename "$program")" 2>"$dir/stderr.txt"
+  (cd "$dir" && env "$@" "$wine_run" "./$(basename "$program")" 2>"$dir/stderr.txt" >/dev/null
    echo $? >"$dir/status") &
   local runner=$!
 
@@ -43,7 +56,7 @@ run_case() {
   done
   if [ "$shown" != 1 ]; then
     fail "no dialog appeared (status $(cat "$dir/status" 2>/dev/null), stderr: $(cat "$dir/stderr.txt"))"
-    wait "$runner"; rm -rf "$dir"; return
+    stop_program "$dir" "$runner"; return
   fi
   sleep 0.5  # a second dialog would have had time to appear
   [ "$(error_windows)" = 1 ] || fail "$(error_windows) dialogs titled Error"
@@ -61,13 +74,14 @@ run_case() {
 
   xdotool key Return
   for _ in $(seq 300); do [ -f "$dir/status" ] && break; sleep 0.1; done
+  [ -f "$dir/status" ] || { fail "still running after the dialog closed"; stop_program "$dir" "$runner"; return; }
   local status
   status="$(cat "$dir/status" 2>/dev/null)"
   # FAST_FAIL: Windows status 0xC0000409, which the Linux side sees as its low byte.
   [ "$status" = 9 ] || fail "exit status '$status', expected 9 (0xC0000409)"
   [ "$(grep -c -F "$report" "$dir/stderr.txt")" = 1 ] || fail "report not there once: $(cat "$dir/stderr.txt")"
   [ "$(error_windows)" = 0 ] || fail "a dialog is still open after the program ended"
-  wait "$runner"
+  wait "$runner" 2>/dev/null
   rm -rf "$dir"
   echo "ok [$case_name]"
 }
