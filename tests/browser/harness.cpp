@@ -172,34 +172,32 @@ BrowserSuite::State& BrowserSuite::state() {
   return s;
 }
 
-namespace {
-std::string& start_error() {
-  static std::string e;
-  return e;
-}
-}  // namespace
-
 void BrowserSuite::SetUpTestSuite() {
+  start_suite([](const LoopbackServer&) { return std::make_unique<TestBridge>(); });
+}
+
+void BrowserSuite::start_suite(const BridgeFactory& make_bridge, devhost::HostOptions options) {
   State& s = state();
-  s.bridge = std::make_unique<TestBridge>();
   s.server = std::make_unique<LoopbackServer>();
-  auto host = devhost::Host::start(*s.bridge, test_host_options());
+  s.bridge = make_bridge(*s.server);
+  s.start_error.clear();
+  auto host = devhost::Host::start(*s.bridge, std::move(options));
   if (host) {
     s.host = std::move(host.value());
   } else {
-    start_error() = host.error().message;
+    s.start_error = host.error().message;
   }
 }
 
 void BrowserSuite::TearDownTestSuite() {
   State& s = state();
-  s.host.reset();  // before the bridge it refers to
+  s.host.reset();    // before the bridge it refers to
+  s.bridge.reset();  // before the server it may refer to
   s.server.reset();
-  s.bridge.reset();
 }
 
 void BrowserSuite::SetUp() {
-  ASSERT_NE(state().host, nullptr) << "browser did not start: " << start_error();
+  ASSERT_NE(state().host, nullptr) << "browser did not start: " << state().start_error;
   ASSERT_TRUE(host().browser_running()) << "the browser has gone";
   auto opened = Tab::open(host());
   ASSERT_TRUE(opened.ok()) << opened.error().message;
@@ -209,7 +207,7 @@ void BrowserSuite::SetUp() {
 void BrowserSuite::TearDown() {
   tab_.reset();
   if (state().host) host().fail_next_ipc_requests(0);
-  if (state().bridge) bridge().forget();
+  if (auto* test_bridge = dynamic_cast<TestBridge*>(state().bridge.get())) test_bridge->forget();
   if (state().server) server().forget_seen();
 }
 

@@ -8,12 +8,25 @@
 //     EXPECT_EQ(*tab().evaluate("document.getElementById('x').textContent"), "hi");
 //   }
 //
-// The suite's host uses a TestBridge (bridge()) unless a suite overrides make_suite_bridge().
+// The suite's host uses a TestBridge (bridge()). A suite that needs another bridge (the core's
+// real one, say) starts its browser itself:
+//
+//   class RealBridgeSuite : public duvrel::browsertest::BrowserSuite {
+//    public:
+//     static void SetUpTestSuite() {
+//       start_suite([](const LoopbackServer& server) {
+//         return std::make_unique<MyBridge>(server.url("127.0.0.1", "/home"));
+//       });
+//     }
+//   };
+//   ... bridge_as<MyBridge>() reaches it in the tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,23 +101,41 @@ Result<Json> wait_for_truthy(Tab& tab, const std::string& expression,
 
 class BrowserSuite : public ::testing::Test {
  public:
+  // Starts the suite's browser with a TestBridge.
   static void SetUpTestSuite();
   static void TearDownTestSuite();
 
  protected:
+  // Makes the suite's bridge once its loopback server listens (a bridge may need the server's
+  // address, as its start address for instance).
+  using BridgeFactory =
+      std::function<std::unique_ptr<shell::EngineBridge>(const LoopbackServer& server)>;
+  // Starts the suite's loopback server, bridge and browser. For suites' own SetUpTestSuite; a
+  // failure to start fails every test of the suite.
+  static void start_suite(const BridgeFactory& make_bridge,
+                          devhost::HostOptions options = test_host_options());
+
   void SetUp() override;
   void TearDown() override;
 
   static devhost::Host& host() { return *state().host; }
-  static TestBridge& bridge() { return *state().bridge; }
   static LoopbackServer& server() { return *state().server; }
+  // The suite's bridge as the type it was started with.
+  template <class B>
+  static B& bridge_as() {
+    B* bridge = dynamic_cast<B*>(state().bridge.get());
+    if (bridge == nullptr) std::abort();  // the suite was started with another bridge
+    return *bridge;
+  }
+  static TestBridge& bridge() { return bridge_as<TestBridge>(); }
   Tab& tab() { return *tab_; }
 
  private:
   struct State {
-    std::unique_ptr<TestBridge> bridge;
+    std::unique_ptr<shell::EngineBridge> bridge;
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<devhost::Host> host;
+    std::string start_error;
   };
   static State& state();
 
