@@ -1,6 +1,8 @@
 // The loader exports and the environment.
 #include <objbase.h>
 
+#include <vector>
+
 #include "controller.h"
 
 namespace duvrel::standin {
@@ -228,6 +230,13 @@ HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
   if (handler == nullptr) return E_POINTER;
   const Config& c = config();
   if (c.fail_environment && c.fail_environment_sync) return *c.fail_environment;
+  if (c.hold_environment) {
+    // The handler is kept and never called, as if the runtime never answered.
+    static std::vector<ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>> held;
+    held.emplace_back(handler);
+    record({{"event", "environment_held"}});
+    return S_OK;
+  }
   ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> done(handler);
   const std::wstring folder = user_data_folder == nullptr ? L"" : user_data_folder;
   post([done, folder] {

@@ -9,6 +9,7 @@
 //   DUVREL_STANDIN_FAIL_ENVIRONMENT  environment creation fails with this HRESULT (hex; "1" means
 //                                    E_FAIL); a "sync:" prefix returns it from the export itself
 //                                    instead of through the completion handler
+//   DUVREL_STANDIN_HOLD_ENVIRONMENT  environment creation never completes (any value)
 //   DUVREL_STANDIN_FAIL_CONTROLLER   controller creation completes with this HRESULT
 //   DUVREL_STANDIN_FAIL_VERSION      the version query fails with this HRESULT (no runtime)
 #pragma once
@@ -37,6 +38,7 @@ struct Config {
   std::optional<std::wstring> scenario_path;
   std::optional<HRESULT> fail_environment;
   bool fail_environment_sync = false;
+  bool hold_environment = false;
   std::optional<HRESULT> fail_controller;
   std::optional<HRESULT> fail_version;
 };

@@ -49,6 +49,7 @@ const Config& config() {
     s.scenario_path = environment_variable(L"DUVREL_STANDIN_SCENARIO");
     s.fail_environment =
         hresult_variable(L"DUVREL_STANDIN_FAIL_ENVIRONMENT", &s.fail_environment_sync);
+    s.hold_environment = environment_variable(L"DUVREL_STANDIN_HOLD_ENVIRONMENT").has_value();
     s.fail_controller = hresult_variable(L"DUVREL_STANDIN_FAIL_CONTROLLER");
     s.fail_version = hresult_variable(L"DUVREL_STANDIN_FAIL_VERSION");
     return s;

@@ -4,6 +4,8 @@
 
 #include <shlobj.h>
 
+#include <thread>
+
 #include "../standin/test_support.h"
 #include "manifest/constants.h"
 #include "shell/win32/webview2/errors.h"
@@ -188,6 +190,32 @@ TEST_F(Webview2HostRun, CreationFailuresEndStartUpWithTheWebView2Error) {
     EXPECT_TRUE(test::entries_with(rec, "call", "ICoreWebView2.Navigate").empty());
     EXPECT_TRUE(test::entries_with(rec, "event", "controller_created").empty());
   }
+}
+
+// If the loop is told to quit while creation waits for WebView2, creation fails rather than
+// waiting on.
+TEST_F(Webview2HostRun, AQuitDuringTheWaitFailsCreation) {
+  std::thread quitter([] {
+    // The harness's window exists before creation starts; its thread is the one waiting.
+    for (int i = 0; i < 600; ++i) {
+      if (HWND window = FindWindowW(nullptr, L"host child")) {
+        Sleep(300);  // let creation reach its wait
+        PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
+        return;
+      }
+      Sleep(50);
+    }
+  });
+  const test::RunResult result = run({{L"DUVREL_STANDIN_HOLD_ENVIRONMENT", L"1"}});
+  quitter.join();
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0xC0000409u);
+  EXPECT_NE(result.stderr_text.find("failed to create webview: WebView2 error: " + system_message(E_ABORT)),
+            std::string::npos)
+      << result.stderr_text;
+  const std::vector<Json> rec = record();
+  EXPECT_EQ(test::entries_with(rec, "event", "environment_held").size(), 1u);
+  EXPECT_TRUE(test::entries_with(rec, "call", "ICoreWebView2Environment.CreateCoreWebView2Controller").empty());
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ namespace {
 constexpr wchar_t kHostWindowClass[] = L"DuvrelWebviewHost";
 constexpr UINT_PTR kParentSubclassId = 0x64757672;  // "duvr"
 constexpr std::string_view kBlankAddress = "about:blank";
+// Web views are always shown: the host window is created visible and the controller made visible.
+constexpr bool kWebviewVisible = true;
 
 LRESULT CALLBACK host_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(hwnd, msg, wparam, lparam);
@@ -39,14 +41,14 @@ Result<Unit> register_host_window_class(HINSTANCE instance) {
   return Unit{};
 }
 
-Result<HWND> create_host_window(HWND parent, bool visible) {
+Result<HWND> create_host_window(HWND parent) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   if (auto registered = register_host_window_class(instance); !registered) {
     return registered.error();
   }
   RECT client{};
   if (!GetClientRect(parent, &client)) return windows_error(GetLastError());
-  const DWORD style = WS_CHILD | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0);
+  const DWORD style = WS_CHILD | WS_CLIPCHILDREN | (kWebviewVisible ? WS_VISIBLE : 0);
   HWND hwnd = CreateWindowExW(0, kHostWindowClass, L"", style, 0, 0, client.right - client.left,
                               client.bottom - client.top, parent, nullptr, instance, nullptr);
   if (hwnd == nullptr) return windows_error(GetLastError());
@@ -117,7 +119,7 @@ Result<WebviewHost*> WebviewHost::attach(HWND parent, const WindowEntry& entry,
   if (const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(hr)) {
     return webview2_error(hr);
   }
-  Result<HWND> host_window = create_host_window(parent, entry.visible);
+  Result<HWND> host_window = create_host_window(parent);
   if (!host_window) return host_window.error();
 
   std::unique_ptr<WebviewHost> host(new WebviewHost(parent, *host_window));
@@ -133,7 +135,7 @@ Result<WebviewHost*> WebviewHost::attach(HWND parent, const WindowEntry& entry,
     return windows_error(GetLastError());
   }
   // Shown only now, when everything is in place.
-  host->controller_->put_IsVisible(TRUE);
+  host->controller_->put_IsVisible(kWebviewVisible ? TRUE : FALSE);
   if (entry.focus) host->controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   return host.release();
 }
