@@ -32,4 +32,16 @@ inline constexpr std::string_view kChannelFetchCommand = "fetch";
 // The full key of the channel-fetch command: the one key the permission check never applies to.
 inline constexpr std::string_view kChannelFetchKey = "plugin:__DUVREL_CHANNEL__|fetch";
 
+// Page-script names (the scripts receive them through their placeholders).
+// The boolean on `window` that tells a page the bridge is there.
+inline constexpr std::string_view kMarkerName = "__DUVREL__";
+// The frozen pattern object on the internals object.
+inline constexpr std::string_view kPatternProperty = "__DUVREL_PATTERN__";
+// The event plugin's object on `window` (`unregisterListener`).
+inline constexpr std::string_view kEventPluginInternals = "__DUVREL_EVENT_PLUGIN_INTERNALS__";
+// A payload object with a method of this name is encoded as that method's result.
+inline constexpr std::string_view kToBridgeMethod = "__DUVREL_TO_BRIDGE__";
+// The element attribute that marks drag regions.
+inline constexpr std::string_view kDragRegionAttribute = "data-duvrel-drag-region";
+
 }  // namespace duvrel::bridge
