@@ -1,37 +1,51 @@
-// SEAM: a stand-in until the core's bridge is plugged in here. It installs no page scripts,
-// answers every intercepted request with 500 "bridge not ready" and ignores posted messages, so
-// pages load and nothing pretends to work.
+// The development host's bridge: the core's WebViewBridge for the web view labelled "main" in
+// the window "main", made from the program's own manifest and starting at the host's address.
 #include "devhost/make_bridge.h"
 
-#include <string_view>
+#include <cstdio>
+#include <utility>
+
+#include "duvrel/build_config.h"
+#include "net/url.h"
+#include "shell/bridge_process.h"
 
 namespace duvrel::devhost {
 namespace {
 
-class BridgeNotReady final : public shell::EngineBridge {
+// Owns the process's parts, which the web view's bridge borrows, for as long as the host runs.
+class DevhostBridge final : public shell::EngineBridge {
  public:
-  std::vector<std::string> page_scripts() const override { return {}; }
+  DevhostBridge(std::unique_ptr<shell::BridgeProcess> process, shell::WebViewIdentity identity)
+      : process_(std::move(process)), bridge_(process_->make_bridge(std::move(identity))) {}
 
-  shell::RequestHandling handle_request(net::Request, net::Responder responder) override {
-    constexpr std::string_view kBody = "bridge not ready";
-    net::Response response;
-    response.status = 500;
-    response.headers.append("Content-Type", "text/plain");
-    response.headers.append("Access-Control-Allow-Origin", "*");
-    response.body.assign(kBody.begin(), kBody.end());
-    responder(std::move(response));
-    return shell::RequestHandling::answered;
+  std::vector<std::string> page_scripts() const override { return bridge_->page_scripts(); }
+  shell::RequestHandling handle_request(net::Request request, net::Responder responder) override {
+    return bridge_->handle_request(std::move(request), std::move(responder));
+  }
+  std::optional<std::string> handle_message(std::string_view text,
+                                            std::string_view document_url) override {
+    return bridge_->handle_message(text, document_url);
   }
 
-  std::optional<std::string> handle_message(std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
+ private:
+  std::unique_ptr<shell::BridgeProcess> process_;
+  std::unique_ptr<shell::WebViewBridge> bridge_;
 };
 
 }  // namespace
 
-std::unique_ptr<shell::EngineBridge> make_bridge(const std::string& /*start_address*/) {
-  return std::make_unique<BridgeNotReady>();
+std::unique_ptr<shell::EngineBridge> make_bridge(const std::string& start_address) {
+  auto process = shell::BridgeProcess::make();
+  // The main window's entry, with the address this host starts at instead of the service's.
+  const shell::WindowEntry& main = process->manifest.windows.front();
+  shell::WebViewIdentity identity = shell::WebViewIdentity::of(main);
+  if (auto url = net::Url::parse(start_address)) {
+    identity.start_address = shell::ExternalUrl{std::move(url).value()};
+  } else {
+    std::fprintf(stderr, "duvrel-devhost: %s is not a URL; the local origin answers for %s\n",
+                 start_address.c_str(), build::kServiceStartAddress);
+  }
+  return std::make_unique<DevhostBridge>(std::move(process), std::move(identity));
 }
 
 }  // namespace duvrel::devhost

@@ -1,6 +1,5 @@
 // The scripts start-up makes before anything else: the bridge initialisation script and the
-// plugins' page scripts. Seams: the page-script assembly (templates with their placeholders filled
-// in) replaces both bodies; until it lands they are empty.
+// plugins' page scripts, from the page-script templates (bridge/page_scripts.h).
 #pragma once
 
 #include <string>

@@ -1,0 +1,94 @@
+#include "shell/webview_bridge.h"
+
+#include <utility>
+#include <variant>
+
+#include "assets/local_scheme.h"
+#include "bridge/endpoint.h"
+#include "bridge/message_channel.h"
+#include "bridge/page_names.h"
+#include "bridge/page_scripts.h"
+#include "shell/custom_scheme_url.h"
+
+namespace duvrel::shell {
+namespace {
+
+// The local origin fixes its window origin from an entry; only the address and the https
+// setting count.
+WindowEntry entry_for_local_origin(const WebViewIdentity& identity) {
+  WindowEntry entry;
+  entry.label = identity.window_label;
+  entry.url = identity.start_address;
+  entry.use_https_scheme = identity.use_https_scheme;
+  return entry;
+}
+
+nlohmann::json pattern_value(const manifest::PagePattern& pattern) {
+  if (const auto* isolation = std::get_if<manifest::IsolationPattern>(&pattern)) {
+    return {{"pattern", "isolation"}, {"options", {{"dir", isolation->folder}}}};
+  }
+  return {{"pattern", bridge::kBrownfieldPattern}};
+}
+
+net::Response not_ours(std::string_view url) {
+  net::Response response;
+  response.status = 404;
+  response.headers.append("Content-Type", "text/plain");
+  const std::string body = "no handler for " + std::string(url);
+  response.body.assign(body.begin(), body.end());
+  return response;
+}
+
+}  // namespace
+
+WebViewIdentity WebViewIdentity::of(const WindowEntry& entry) {
+  return WebViewIdentity{entry.label, entry.label, entry.url, entry.use_https_scheme};
+}
+
+WebViewBridge::WebViewBridge(const manifest::Manifest& app_manifest,
+                             const bridge::PluginRegistry& plugins, std::string_view invoke_key,
+                             std::string_view init_script, WebViewIdentity identity)
+    : invoke_key_(invoke_key),
+      state_{invoke_key_, app_manifest.permissions, plugins},
+      local_origin_(app_manifest, entry_for_local_origin(identity)) {
+  context_.window_label = identity.window_label;
+  context_.webview_label = identity.webview_label;
+  context_.use_https_scheme = identity.use_https_scheme;
+
+  bridge::WebViewScriptSettings settings;
+  settings.window_label = identity.window_label;
+  settings.webview_label = identity.webview_label;
+  settings.use_https_scheme = identity.use_https_scheme;
+  settings.freeze_prototype = app_manifest.security.freeze_prototype;
+  settings.pattern = pattern_value(app_manifest.security.pattern);
+  page_scripts_ = bridge::make_page_scripts(settings, init_script, plugins);
+}
+
+std::vector<std::string> WebViewBridge::page_scripts() const { return page_scripts_; }
+
+RequestHandling WebViewBridge::handle_request(net::Request request, net::Responder responder) {
+  const bool https = context_.use_https_scheme;
+  if (auto url = rewrite_custom_scheme_url(request.url, bridge::kEndpointScheme, https)) {
+    request.url = std::move(*url);
+    std::optional<net::Response> answer = bridge::handle_endpoint_request(
+        std::move(request), webview_alive() ? &context_ : nullptr, state_);
+    if (!answer) return RequestHandling::no_answer;
+    responder(std::move(*answer));
+    return RequestHandling::answered;
+  }
+  if (auto url = rewrite_custom_scheme_url(request.url, assets::kLocalScheme, https)) {
+    request.url = std::move(*url);
+    local_origin_.serve_local_request(std::move(request), std::move(responder));
+    return RequestHandling::answered;
+  }
+  responder(not_ours(request.url));
+  return RequestHandling::answered;
+}
+
+std::optional<std::string> WebViewBridge::handle_message(std::string_view text,
+                                                         std::string_view document_url) {
+  if (!webview_alive()) return std::nullopt;
+  return bridge::handle_page_message(text, document_url, context_, state_);
+}
+
+}  // namespace duvrel::shell
