@@ -109,44 +109,21 @@ class RecordingBridge final : public shell::EngineBridge {
   std::uint64_t generation_ = 0;  // answers for records already forgotten are not kept
 };
 
-class RealBridgeSuite : public ::testing::Test {
+class RealBridgeSuite : public BrowserSuite {
  public:
   static void SetUpTestSuite() {
-    State& s = state();
-    s.server = std::make_unique<LoopbackServer>();
-    s.bridge = std::make_unique<RecordingBridge>(s.server->url("127.0.0.1", "/home"));
-    auto host = devhost::Host::start(*s.bridge, test_host_options());
-    if (host) {
-      s.host = std::move(host.value());
-    } else {
-      s.start_error = host.error().message;
-    }
-  }
-  static void TearDownTestSuite() {
-    State& s = state();
-    s.host.reset();  // before the bridge it refers to
-    s.bridge.reset();
-    s.server.reset();
+    start_suite([](const LoopbackServer& server) {
+      return std::make_unique<RecordingBridge>(server.url("127.0.0.1", "/home"));
+    });
   }
 
  protected:
-  void SetUp() override {
-    ASSERT_NE(state().host, nullptr) << "browser did not start: " << state().start_error;
-    ASSERT_TRUE(host().browser_running()) << "the browser has gone";
-    auto opened = Tab::open(host());
-    ASSERT_TRUE(opened.ok()) << opened.error().message;
-    tab_ = std::move(opened.value());
-  }
   void TearDown() override {
-    tab_.reset();
-    if (state().host) host().fail_next_ipc_requests(0);
-    if (state().bridge) bridge().forget();
+    BrowserSuite::TearDown();
+    bridge().forget();
   }
 
-  static devhost::Host& host() { return *state().host; }
-  static RecordingBridge& bridge() { return *state().bridge; }
-  static LoopbackServer& server() { return *state().server; }
-  Tab& tab() { return *tab_; }
+  static RecordingBridge& bridge() { return bridge_as<RecordingBridge>(); }
 
   // An address of the stand-in service (the web view's start origin).
   static std::string service_url(std::string_view path) { return server().url("127.0.0.1", path); }
@@ -158,20 +135,6 @@ class RealBridgeSuite : public ::testing::Test {
   static void settle(std::chrono::milliseconds how_long) {
     host().run_until([] { return false; }, how_long);
   }
-
- private:
-  struct State {
-    std::unique_ptr<LoopbackServer> server;
-    std::unique_ptr<RecordingBridge> bridge;
-    std::unique_ptr<devhost::Host> host;
-    std::string start_error;
-  };
-  static State& state() {
-    static State s;
-    return s;
-  }
-
-  std::unique_ptr<Tab> tab_;
 };
 
 }  // namespace duvrel::browsertest
