@@ -118,7 +118,8 @@ int cost(int runs) {
               with_cost, base_cost, with_cost - base_cost);
   std::printf("first document of a fresh browser: %.3f ms with, %.3f ms without\n",
               with->first_cost, without->first_cost);
-  std::printf("document start to its own first script, median: %.3f ms with, %.3f ms without\n",
+  std::printf("document start to its own first script, median (navigation noise dominates): "
+              "%.3f ms with, %.3f ms without\n",
               median(with->first_page), median(without->first_page));
   return 0;
 }
