@@ -114,7 +114,6 @@ class AssetTableData {
       unsigned checksum = 0;
       for (std::uint8_t b : e.bytes) checksum += b;
       static_cast<void>(checksum);
-      for (const PolicyHash& p : e.policy_hashes) static_cast<void>(p.source.size());
       hashes[i] = detail::key_hash(e.key);
       for (std::size_t j = 0; j < i; ++j) {
         if (entries_[j].key == e.key) throw "duplicate asset key";
