@@ -84,13 +84,23 @@ TEST(Webview2Loader, IgnoresTheCurrentDirectoryAndPath) {
   EXPECT_EQ(GetModuleHandleW(L"WebView2Loader.dll"), before) << "a loader DLL got loaded";
 }
 
-// The program under test: the shell's part around the web view host, with the host linked in.
-std::filesystem::path host_program() { return test::test_exe_folder() / "webview2_host_child.exe"; }
+// The programs under test: the shell's part around the web view host alone (a harness), and the
+// program itself.
+struct Program {
+  const char* name;
+  std::filesystem::path path;
+  const wchar_t* window_title;
+};
 
-class Webview2HostRun : public ::testing::Test {
+std::vector<Program> programs() {
+  return {{"harness", test::test_exe_folder() / "webview2_host_child.exe", L"host child"},
+          {"duvrel", std::filesystem::path(DUVREL_STANDIN_PROGRAM), L"Duvrel"}};
+}
+
+class Webview2HostRun : public ::testing::TestWithParam<Program> {
  protected:
   void SetUp() override {
-    folder_.put(host_program());
+    folder_.put(GetParam().path);
     folder_.put(test::standin_dll());
     folder_.write("scenario.json", R"({"steps": []})");
   }
@@ -98,14 +108,17 @@ class Webview2HostRun : public ::testing::Test {
   test::RunResult run(std::map<std::wstring, std::wstring> extra = {}) {
     extra[L"DUVREL_STANDIN_RECORD"] = (folder_ / "record.jsonl").wstring();
     extra[L"DUVREL_STANDIN_SCENARIO"] = (folder_ / "scenario.json").wstring();
-    return test::run_program(folder_ / host_program().filename().string(), extra);
+    return test::run_program(folder_ / GetParam().path.filename().string(), extra);
   }
   std::vector<Json> record() const { return test::read_record(folder_ / "record.jsonl"); }
 
   test::ScratchFolder folder_;
 };
 
-TEST_F(Webview2HostRun, CreatesEnvironmentAndControllerAndNavigatesThenEndsWithTheWindow) {
+INSTANTIATE_TEST_SUITE_P(Programs, Webview2HostRun, ::testing::ValuesIn(programs()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Webview2HostRun, CreatesEnvironmentAndControllerAndNavigatesThenEndsWithTheWindow) {
   const test::RunResult result = run();
   ASSERT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
@@ -166,7 +179,7 @@ TEST_F(Webview2HostRun, CreatesEnvironmentAndControllerAndNavigatesThenEndsWithT
 }
 
 // A failed creation step ends start-up with the WebView2 error, through fail-fast.
-TEST_F(Webview2HostRun, CreationFailuresEndStartUpWithTheWebView2Error) {
+TEST_P(Webview2HostRun, CreationFailuresEndStartUpWithTheWebView2Error) {
   struct Case {
     const wchar_t* variable;
     const wchar_t* value;
@@ -194,11 +207,12 @@ TEST_F(Webview2HostRun, CreationFailuresEndStartUpWithTheWebView2Error) {
 
 // If the loop is told to quit while creation waits for WebView2, creation fails rather than
 // waiting on.
-TEST_F(Webview2HostRun, AQuitDuringTheWaitFailsCreation) {
-  std::thread quitter([] {
-    // The harness's window exists before creation starts; its thread is the one waiting.
+TEST_P(Webview2HostRun, AQuitDuringTheWaitFailsCreation) {
+  const wchar_t* title = GetParam().window_title;
+  std::thread quitter([title] {
+    // The window exists before its web view is created; its thread is the one waiting.
     for (int i = 0; i < 600; ++i) {
-      if (HWND window = FindWindowW(nullptr, L"host child")) {
+      if (HWND window = FindWindowW(nullptr, title)) {
         Sleep(300);  // let creation reach its wait
         PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
         return;

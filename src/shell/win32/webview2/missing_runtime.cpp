@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "shell/shell_constants.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
@@ -17,8 +18,6 @@ constexpr std::wstring_view kDownloadLine = L"Make sure it is installed or downl
 constexpr std::wstring_view kOtherAccountLine =
     L"You may have it installed on another user account, but it is not available for this one.";
 
-// The report as start-up failures show it: "Failed to setup app: " + "runtime error: " + text.
-constexpr std::string_view kReportPrefix = "Failed to setup app: runtime error: ";
 
 std::wstring content(bool with_link) {
   std::wstring link(kRuntimeDownloadUrl);
@@ -70,7 +69,9 @@ void show_missing_runtime_dialog() {
 
 void fail_missing_runtime() {
   show_missing_runtime_dialog();
-  fatal(std::string(kReportPrefix) + std::string(kMissingRuntimeError));
+  // As start-up reports a failed web view: "Failed to setup app: " + "runtime error: " + text.
+  fatal(std::string(kSetupFailed) + std::string(kRuntimeErrorPrefix) +
+        std::string(kMissingRuntimeError));
 }
 
 }  // namespace duvrel::shell::webview2

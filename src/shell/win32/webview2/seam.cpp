@@ -1,8 +1,8 @@
 // The Win32 shell's two entry points into the WebView2 host.
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "shell/shell_constants.h"
 #include "shell/win32/webview2/loader.h"
 #include "shell/win32/webview2/missing_runtime.h"
 #include "shell/win32/webview2/webview_host.h"
@@ -10,10 +10,6 @@
 
 namespace duvrel::shell {
 namespace {
-
-// Web view creation is the shell's runtime layer: its errors display with this prefix, and the
-// start-up report puts "Failed to setup app: " in front.
-constexpr std::string_view kRuntimeErrorPrefix = "runtime error: ";
 
 struct RuntimeAvailability {
   bool decided = false;
@@ -45,6 +41,7 @@ Result<Unit> create_window_webview(HWND parent, const WindowEntry& entry,
   if (!state.loader) webview2::fail_missing_runtime();
   Result<webview2::WebviewHost*> host =
       webview2::WebviewHost::attach(parent, entry, app_manifest, *state.loader);
+  // Web view creation is the shell's runtime layer: its errors display as "runtime error: ...".
   if (!host) return make_error(std::string(kRuntimeErrorPrefix) + host.error().message);
   return Unit{};
 }
