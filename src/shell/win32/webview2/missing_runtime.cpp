@@ -18,7 +18,6 @@ constexpr std::wstring_view kDownloadLine = L"Make sure it is installed or downl
 constexpr std::wstring_view kOtherAccountLine =
     L"You may have it installed on another user account, but it is not available for this one.";
 
-
 std::wstring content(bool with_link) {
   std::wstring link(kRuntimeDownloadUrl);
   if (with_link) link = L"<a href=\"" + link + L"\">" + link + L"</a>";
