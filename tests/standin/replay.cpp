@@ -12,6 +12,7 @@ constexpr UINT kDefaultDeferralTimeoutMs = 5000;
 
 struct Run {
   ComPtr<Webview> webview;
+  HWND root = nullptr;  // the top-level window, kept: the host's own window may go first
   Json steps = Json::array();
   bool close_at_end = true;
   size_t next = 0;
@@ -19,7 +20,7 @@ struct Run {
 
 // Top-level window of the web view: WM_CLOSE to the host's child window would only destroy it.
 void close_window(const Run& run) {
-  HWND root = GetAncestor(run.webview->host_window(), GA_ROOT);
+  HWND root = run.root;
   record({{"event", "wm_close"}, {"window_exists", IsWindow(root) != FALSE}});
   if (root != nullptr) PostMessageW(root, WM_CLOSE, 0, 0);
 }
@@ -151,8 +152,33 @@ void web_message(const std::shared_ptr<StepEnd>& end, const Json& step, Webview&
   end_step(end, {{"handlers", handlers}, {"execute_script", scripts}});
 }
 
+// The invoke key the page scripts carry, or "" when no script has one.
+std::string invoke_key_of(const Webview& webview) {
+  constexpr std::wstring_view kMarker = L"const invokeKey = \"";
+  for (const std::wstring& script : webview.document_scripts()) {
+    const size_t at = script.find(kMarker);
+    if (at == std::wstring::npos) continue;
+    const size_t begin = at + kMarker.size();
+    const size_t end = script.find(L'"', begin);
+    if (end != std::wstring::npos) return utf8(script.substr(begin, end - begin));
+  }
+  return {};
+}
+
+Json with_invoke_key(const Json& step, const Webview& webview) {
+  constexpr std::string_view kPlaceholder = "{{invoke_key}}";
+  std::string text = step.dump();
+  if (text.find(kPlaceholder) == std::string::npos) return step;
+  const std::string key = invoke_key_of(webview);
+  for (size_t at = text.find(kPlaceholder); at != std::string::npos;
+       at = text.find(kPlaceholder, at + key.size())) {
+    text.replace(at, kPlaceholder.size(), key);
+  }
+  return Json::parse(text);
+}
+
 void run_step(const std::shared_ptr<Run>& run, size_t index) {
-  const Json& step = run->steps.at(index);
+  const Json step = with_invoke_key(run->steps.at(index), *run->webview.Get());
   const std::string type = step.value("type", std::string());
   auto end = std::make_shared<StepEnd>(StepEnd{run, index, type});
   Webview& webview = *run->webview.Get();
@@ -237,6 +263,7 @@ void Replay::start(ComPtr<Webview> webview) {
   if (!path) return;
   auto run = std::make_shared<Run>();
   run->webview = std::move(webview);
+  run->root = GetAncestor(run->webview->host_window(), GA_ROOT);
   std::ifstream in(std::filesystem::path(*path), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();

@@ -21,6 +21,9 @@
 //   close_request         (a page called window.close())        -> handlers
 //   wait                  ms
 //   close_window          WM_CLOSE to the top-level window now
+// Every "{{invoke_key}}" in a step's texts stands for the invoke key that the host's page scripts
+// carry (the text after `const invokeKey = "` in a document-created script), so a scenario can
+// make calls a page would make.
 // After the last step the top-level window gets WM_CLOSE unless close_window_at_end is false.
 // A deferral completed after its step gave up is recorded as {"replay": "late_completion", ...}.
 #pragma once

@@ -57,11 +57,23 @@ const Config& config() {
   return loaded;
 }
 
+// Microseconds since the process was created, for timing the host's start-up from the record.
+double microseconds_since_process_start() {
+  FILETIME created{}, exited{}, kernel{}, user{}, now{};
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return -1;
+  GetSystemTimePreciseAsFileTime(&now);
+  auto ticks = [](const FILETIME& t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(now) - ticks(created)) / 10.0;  // 100 ns units
+}
+
 void record(Json entry) {
   const Config& s = config();
   if (!s.record_path) return;
   std::lock_guard lock(record_mutex);
   entry["seq"] = ++record_seq;
+  entry["t_us"] = microseconds_since_process_start();
   if (ui_thread_id != 0 && GetCurrentThreadId() != ui_thread_id) entry["off_thread"] = true;
   const std::string line = entry.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
   if (FILE* f = _wfopen(s.record_path->c_str(), L"ab")) {

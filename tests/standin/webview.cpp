@@ -226,6 +226,7 @@ HRESULT Webview::AddScriptToExecuteOnDocumentCreated(
               {{"script", utf8(script)}, {"id", utf8(id)}});
   if (script == nullptr) return E_INVALIDARG;
   script_ids_.push_back(id);
+  scripts_.emplace_back(script);
   if (h != nullptr) {
     ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> handler(h);
     post([handler, id] { handler->Invoke(S_OK, id.c_str()); });

@@ -109,6 +109,8 @@ class Webview final : public ComObject<Stubbed<ICoreWebView2_22>> {
   bool navigate_now(const std::wstring& uri, bool user_initiated);
   // ExecuteScript calls go here as well while a replay step collects them.
   void collect_scripts(std::vector<std::string>* sink) { script_sink_ = sink; }
+  // The document-created scripts the host added, in order.
+  const std::vector<std::wstring>& document_scripts() const { return scripts_; }
 
   // --- ICoreWebView2 ---
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override;
@@ -226,6 +228,7 @@ class Webview final : public ComObject<Stubbed<ICoreWebView2_22>> {
   UINT64 navigation_id_ = 0;
   unsigned next_script_id_ = 1;
   std::vector<std::wstring> script_ids_;
+  std::vector<std::wstring> scripts_;
   std::vector<ResourceFilter> filters_;
   std::vector<std::string>* script_sink_ = nullptr;
 

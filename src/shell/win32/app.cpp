@@ -58,7 +58,11 @@ manifest::Manifest build_manifest_on_big_stack() {
 
 Result<Unit> setup_builtin_plugins(RunningApplication& app) {
   app.plugins.emplace(bridge::make_builtin_plugins(make_plugin_page_scripts()));
-  return app.plugins->initialise(app.manifest.plugins);
+  if (auto initialised = app.plugins->initialise(app.manifest.plugins); !initialised) {
+    return initialised;
+  }
+  set_bridge_sources(*app.plugins, app.bridge_init_script);
+  return Unit{};
 }
 
 // Steps 5.1 to 5.5: everything between the finished manifest and the running loop.

@@ -10,7 +10,15 @@
 #include "manifest/manifest.h"
 #include "shell/window_entry.h"
 
+namespace duvrel::bridge {
+class PluginRegistry;
+}
+
 namespace duvrel::shell {
+
+// Start-up, once the plugins are initialised: what every web view's bridge shares. `plugins`
+// must live as long as the process. Without this call web views get a bridge with no plugins.
+void set_bridge_sources(const bridge::PluginRegistry& plugins, std::string init_script);
 
 // At event-loop creation: looks for a WebView2 runtime once and remembers the answer.
 void detect_webview_runtime();

@@ -1,8 +1,12 @@
-// The Win32 shell's two entry points into the WebView2 host.
+// The Win32 shell's entry points into the WebView2 host.
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "shell/page_script_seams.h"
 #include "shell/shell_constants.h"
+#include "shell/webview_bridge.h"
+#include "shell/win32/event_loop.h"
 #include "shell/win32/webview2/loader.h"
 #include "shell/win32/webview2/missing_runtime.h"
 #include "shell/win32/webview2/webview_host.h"
@@ -22,7 +26,29 @@ RuntimeAvailability& availability() {
   return state;
 }
 
+// What every web view's bridge shares, handed over by start-up.
+struct BridgeSources {
+  const bridge::PluginRegistry* plugins = nullptr;
+  std::string init_script;
+};
+
+BridgeSources& bridge_sources() {
+  static BridgeSources sources;
+  return sources;
+}
+
+// A shell without plugins (a test harness around the host) still gets the full bridge: every
+// command is then refused as the permission set says.
+const bridge::PluginRegistry& no_plugins() {
+  static const bridge::PluginRegistry empty;
+  return empty;
+}
+
 }  // namespace
+
+void set_bridge_sources(const bridge::PluginRegistry& plugins, std::string init_script) {
+  bridge_sources() = {&plugins, std::move(init_script)};
+}
 
 void detect_webview_runtime() {
   RuntimeAvailability& state = availability();
@@ -35,12 +61,34 @@ void detect_webview_runtime() {
 
 Result<Unit> create_window_webview(HWND parent, const WindowEntry& entry,
                                    const manifest::Manifest& app_manifest,
-                                   const std::string& /*invoke_key*/) {
+                                   const std::string& invoke_key) {
   RuntimeAvailability& state = availability();
   if (!state.decided) detect_webview_runtime();
   if (!state.loader) webview2::fail_missing_runtime();
-  Result<webview2::WebviewHost*> host =
-      webview2::WebviewHost::attach(parent, entry, app_manifest, *state.loader);
+
+  const BridgeSources& sources = bridge_sources();
+  const bridge::PluginRegistry& plugins = sources.plugins ? *sources.plugins : no_plugins();
+  const std::string init_script =
+      sources.plugins ? sources.init_script : make_bridge_init_script(invoke_key);
+  auto bridge = std::make_shared<WebViewBridge>(app_manifest, plugins, invoke_key, init_script,
+                                                WebViewIdentity::of(entry));
+
+  webview2::HostServices services;
+  services.bridge = bridge;
+  services.post_to_main = [](std::function<void()> work) { return post_to_main(std::move(work)); };
+  services.may_navigate = [bridge, &plugins](std::string_view url) {
+    return plugins.may_navigate(bridge->context(), url);
+  };
+  services.page_load = [bridge, &plugins](bool finished, std::string_view url) {
+    bridge::PageLoad event;
+    event.phase = finished ? bridge::PageLoad::Phase::finished : bridge::PageLoad::Phase::started;
+    event.url = url;
+    plugins.page_load(bridge->context(), event);
+  };
+  services.on_webview_gone = [bridge] { bridge->webview_gone(); };
+
+  Result<webview2::WebviewHost*> host = webview2::WebviewHost::attach(
+      parent, entry, app_manifest, *state.loader, std::move(services));
   // Web view creation is the shell's runtime layer: its errors display as "runtime error: ...".
   if (!host) return make_error(std::string(kRuntimeErrorPrefix) + host.error().message);
   return Unit{};

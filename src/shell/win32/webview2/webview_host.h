@@ -1,14 +1,23 @@
 // The WebView2 web view of one application window: creates it through the loader and the ABI
-// header, keeps it sized to the window, and lives as long as the window.
+// header, routes its events to the engine-neutral bridge and the shell, keeps it sized to the
+// window, and lives as long as the window.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/result.h"
 #include "manifest/manifest.h"
+#include "net/http.h"
+#include "shell/engine_bridge.h"
 #include "shell/win32/webview2/com_object.h"
 #include "shell/win32/webview2/loader.h"
 #include "shell/window_entry.h"
@@ -19,33 +28,79 @@ namespace duvrel::shell::webview2 {
 // navigated to). A path of the application becomes an address of the local origin.
 std::optional<std::string> start_address(const WindowEntry& entry);
 
+// What the shell gives a web view besides its window entry.
+struct HostServices {
+  // The core's side of the web view: page scripts, scheme requests, posted messages.
+  std::shared_ptr<EngineBridge> bridge;
+  // Runs work on the main thread later; false when it cannot (the loop is gone).
+  std::function<bool(std::function<void()>)> post_to_main;
+  // Navigation starting: may it proceed? Empty: yes.
+  std::function<bool(std::string_view url)> may_navigate;
+  // Page load started (finished = false) and finished, with the address.
+  std::function<void(bool finished, std::string_view url)> page_load;
+  // The web view has ended (its host window or its application window was destroyed).
+  std::function<void()> on_webview_gone;
+  // Tests only: called at each creation milestone with its name.
+  std::function<void(std::string_view milestone)> trace;
+};
+
 class WebviewHost {
  public:
   // Creates the web view for `parent` as `entry` describes and returns when WebView2 has
   // finished creating the environment, the controller and the web view. The host belongs to
   // the window from then on and goes away with it (WM_DESTROY).
   static Result<WebviewHost*> attach(HWND parent, const WindowEntry& entry,
-                                     const manifest::Manifest& app_manifest, const Loader& loader);
+                                     const manifest::Manifest& app_manifest, const Loader& loader,
+                                     HostServices services);
 
   WebviewHost(const WebviewHost&) = delete;
   WebviewHost& operator=(const WebviewHost&) = delete;
-  ~WebviewHost() = default;
+  ~WebviewHost();
 
  private:
-  WebviewHost(HWND parent, HWND host_window) : parent_(parent), host_window_(host_window) {}
+  WebviewHost(HWND parent, HWND host_window, HostServices services);
 
   Result<Unit> create(const WindowEntry& entry, const manifest::Manifest& app_manifest,
                       const Loader& loader);
+  Result<Unit> create_controller(const WindowEntry& entry);
+  Result<Unit> apply_settings(const WindowEntry& entry);
+  Result<Unit> add_handlers(const WindowEntry& entry);
+  Result<Unit> add_scheme_filters(const WindowEntry& entry);
+  void set_color_scheme(Theme theme);
   void fit_to_parent();
+  // The web view's end: handlers removed, held requests dropped, controller closed. Once.
+  void end_webview();
+
+  HRESULT on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
+  void answer(std::uint64_t id, net::Response response);
 
   static LRESULT CALLBACK parent_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                           UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK host_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
+                                        UINT_PTR id, DWORD_PTR self);
+
+  struct PendingRequest {
+    ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args;
+    ComPtr<ICoreWebView2Deferral> deferral;
+  };
 
   HWND parent_;
   HWND host_window_;
+  HostServices services_;
+  // Answers coming back from other threads find the host through this; it dies with the host.
+  std::shared_ptr<WebviewHost*> self_;
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;
+  std::vector<std::function<void()>> removals_;  // one per add_ token, run at the end
+  std::optional<std::uint64_t> theme_listener_;
+  std::map<std::uint64_t, PendingRequest> pending_;
+  std::uint64_t next_request_ = 1;
+  // The request being handed to the bridge right now, and an answer it gave before returning.
+  std::optional<std::uint64_t> handling_;
+  std::optional<net::Response> immediate_;
+  bool ended_ = false;
+  bool background_in_options_ = false;
 };
 
 }  // namespace duvrel::shell::webview2

@@ -1,0 +1,364 @@
+// The program's web view host end to end under Wine, with the stand-in runtime: the order of the
+// creation steps as the runtime sees them, then a replay of page events through the real bridge.
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../standin/test_support.h"
+#include "duvrel/build_config.h"
+#include "manifest/manifest.h"
+#include "shell/page_script_seams.h"
+#include "shell/webview_bridge.h"
+#include "shell/win32/webview2/environment_options.h"
+
+namespace duvrel::shell::webview2 {
+namespace {
+
+using test::Json;
+
+const std::string kService = std::string("https://") + build::kServiceHost;
+
+// Every step a page can make of the bridge and the window, then a pause for a theme change and
+// a page's window.close(). {{invoke_key}} is the program's own key, taken from its page scripts.
+std::string scenario() {
+  const std::string origin = kService;
+  Json steps = Json::array();
+  steps.push_back({{"type", "web_resource_request"}, {"uri", "http://duvrel.localhost/"},
+                   {"headers", {{"Origin", origin}}}});
+  Json endpoint_headers = {{"Origin", origin},
+                           {"Content-Type", "application/json"},
+                           {"Duvrel-Callback", "11"},
+                           {"Duvrel-Error", "12"},
+                           {"Duvrel-Invoke-Key", "{{invoke_key}}"}};
+  steps.push_back({{"type", "web_resource_request"},
+                   {"uri", "http://ipc.localhost/plugin%3Awindow%7Cstart_dragging"},
+                   {"method", "POST"}, {"context", "fetch"},
+                   {"headers", endpoint_headers}, {"body", "{}"}});
+  Json wrong_key = endpoint_headers;
+  wrong_key["Duvrel-Invoke-Key"] = "00000000000000000000";
+  steps.push_back({{"type", "web_resource_request"},
+                   {"uri", "http://ipc.localhost/plugin%3Awindow%7Cstart_dragging"},
+                   {"method", "POST"}, {"context", "fetch"}, {"headers", wrong_key},
+                   {"body", "{}"}, {"deferral_timeout_ms", 500}});
+  const Json message = {{"cmd", "plugin:window|start_dragging"},
+                        {"callback", 21},
+                        {"error", 22},
+                        {"options", {{"customProtocolIpcBlocked", true}}},
+                        {"payload", Json::object()},
+                        {"__DUVREL_INVOKE_KEY__", "{{invoke_key}}"}};
+  steps.push_back({{"type", "web_message"}, {"source", kService + "/home"}, {"string", message.dump()}});
+  steps.push_back({{"type", "new_window"}, {"uri", "https://popup.example/"}});
+  steps.push_back({{"type", "download"}, {"uri", kService + "/notes.pdf"},
+                   {"result_file_path", "C:\\users\\standin\\Downloads\\notes.pdf"}});
+  steps.push_back({{"type", "wait"}, {"ms", 2500}});  // the test flips the theme meanwhile
+  steps.push_back({{"type", "close_request"}});
+  steps.push_back({{"type", "wait"}, {"ms", 300}});
+  return Json{{"steps", steps}}.dump();
+}
+
+std::wstring local_app_data_folder() {
+  PWSTR local = nullptr;
+  std::wstring out;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local)) && local) {
+    out = std::wstring(local) + L"\\com.duvrelstudy.desktop";
+  }
+  CoTaskMemFree(local);
+  return out;
+}
+
+std::string narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out.push_back(static_cast<char>(c));  // ASCII paths and tags here
+  return out;
+}
+
+const Json* replay_step(const std::vector<Json>& record, int step) {
+  for (const Json& e : record) {
+    if (e.contains("replay") && e.contains("step") && e["step"] == step &&
+        e["replay"] != "late_completion") {
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+std::string header(const Json& response, const std::string& name) {
+  for (const Json& pair : response.at("headers")) {
+    if (pair.at(0) == name) return pair.at(1).get<std::string>();
+  }
+  return "<absent>";
+}
+
+// Sets the user's app mode and tells every window, as Windows does when the user switches it.
+void set_apps_light_theme(DWORD light) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER,
+                      L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
+                      nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+    RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<BYTE*>(&light),
+                   sizeof light);
+    RegCloseKey(key);
+  }
+}
+
+// Wine reports Windows 7 unless told otherwise, and dark app mode needs Windows 10 1809: the
+// program runs as Wine's "win10" for the theme change (removed again at the end).
+class Win10ForTheProgram {
+ public:
+  Win10ForTheProgram() {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_,
+                        nullptr) == ERROR_SUCCESS) {
+      static constexpr wchar_t kWin10[] = L"win10";
+      RegSetValueExW(key_, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(kWin10), sizeof kWin10);
+    }
+  }
+  ~Win10ForTheProgram() {
+    if (key_ != nullptr) RegCloseKey(key_);
+    RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
+  }
+  Win10ForTheProgram(const Win10ForTheProgram&) = delete;
+  Win10ForTheProgram& operator=(const Win10ForTheProgram&) = delete;
+
+ private:
+  static constexpr wchar_t kKey[] = L"Software\\Wine\\AppDefaults\\duvrel.exe";
+  HKEY key_ = nullptr;
+};
+
+class Webview2HostFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.put(std::filesystem::path(DUVREL_STANDIN_PROGRAM));
+    folder_.put(test::standin_dll());
+  }
+  test::RunResult run(const std::string& scenario_text,
+                      std::map<std::wstring, std::wstring> extra = {}) {
+    folder_.write("scenario.json", scenario_text);
+    extra[L"DUVREL_STANDIN_RECORD"] = (folder_ / "record.jsonl").wstring();
+    extra[L"DUVREL_STANDIN_SCENARIO"] = (folder_ / "scenario.json").wstring();
+    return test::run_program(folder_ / "duvrel.exe", extra);
+  }
+  std::vector<Json> record() const { return test::read_record(folder_ / "record.jsonl"); }
+
+  test::ScratchFolder folder_;
+};
+
+TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
+  const Win10ForTheProgram win10;
+  set_apps_light_theme(1);
+  // While the replay waits, switch the user to dark mode and tell the program's window.
+  std::atomic<bool> flipped{false};
+  std::thread theme_flipper([&flipped] {
+    for (int i = 0; i < 300; ++i) {
+      if (HWND window = FindWindowW(L"DuvrelWindow", L"Duvrel")) {
+        Sleep(2500);  // creation done and the replay inside its wait step
+        set_apps_light_theme(0);
+        SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0,
+                            reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG,
+                            2000, nullptr);
+        flipped = true;
+        return;
+      }
+      Sleep(100);
+    }
+  });
+  const test::RunResult result = run(scenario());
+  theme_flipper.join();
+  set_apps_light_theme(1);
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = record();
+  ASSERT_FALSE(rec.empty());
+
+  // The environment: an apartment-threaded caller, our arguments, language, version, folder.
+  const long env = test::index_of(rec, "call", "CreateCoreWebView2EnvironmentWithOptions");
+  ASSERT_GE(env, 0);
+  const Json& environment = rec[env];
+  EXPECT_EQ(environment["apartment"], "sta");
+  EXPECT_EQ(environment["browserExecutableFolder"], nullptr);
+  EXPECT_EQ(environment["userDataFolder"], narrow(local_app_data_folder()));
+  const Json& options = environment["options"];
+  EXPECT_EQ(options["AdditionalBrowserArguments"],
+            "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+            "--autoplay-policy=no-user-gesture-required");
+  EXPECT_EQ(options["Language"], narrow(user_ui_language()));
+  EXPECT_FALSE(narrow(user_ui_language()).empty());
+  EXPECT_EQ(options["TargetCompatibleBrowserVersion"], "145.0.3800.47");
+  EXPECT_EQ(options["AreBrowserExtensionsEnabled"], false);
+  EXPECT_EQ(options["ReleaseChannels"], 15);
+  EXPECT_EQ(options["CustomSchemeRegistrations"], Json::array());
+  EXPECT_EQ(options["answers_versions"], Json::array({2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(options["has_identity"], true);
+  EXPECT_EQ(test::entries_with(rec, "call", "CreateCoreWebView2EnvironmentWithOptions").size(), 1u);
+
+  // Controller options: not in private.
+  const long in_private =
+      test::index_of(rec, "call", "ICoreWebView2ControllerOptions.put_IsInPrivateModeEnabled");
+  ASSERT_GE(in_private, 0);
+  EXPECT_EQ(rec[in_private]["value"], false);
+
+  // The settings, in order, and nothing else set on them (password saving untouched).
+  std::vector<std::pair<std::string, bool>> settings;
+  for (const Json& e : rec) {
+    const std::string call = e.value("call", "");
+    if (call.rfind("ICoreWebView2Settings", 0) == 0) settings.emplace_back(call, e["value"].get<bool>());
+  }
+  const std::vector<std::pair<std::string, bool>> expected_settings = {
+      {"ICoreWebView2Settings.put_IsStatusBarEnabled", false},
+      {"ICoreWebView2Settings.put_AreDefaultContextMenusEnabled", true},
+      {"ICoreWebView2Settings.put_IsZoomControlEnabled", false},
+      {"ICoreWebView2Settings.put_AreDevToolsEnabled", false},
+      {"ICoreWebView2Settings.put_IsScriptEnabled", true},
+      {"ICoreWebView2Settings4.put_IsGeneralAutofillEnabled", true},
+      {"ICoreWebView2Settings5.put_IsPinchZoomEnabled", false},
+      {"ICoreWebView2Settings6.put_IsSwipeNavigationEnabled", false},
+      {"ICoreWebView2Settings9.put_IsNonClientRegionSupportEnabled", true},
+  };
+  EXPECT_EQ(settings, expected_settings);
+
+  const long external_drop = test::index_of(rec, "call", "ICoreWebView2Controller4.put_AllowExternalDrop");
+  ASSERT_GE(external_drop, 0);
+  EXPECT_EQ(rec[external_drop]["value"], false);
+
+  // The colour scheme of the window's theme (light here) before the navigation.
+  const long navigate = test::index_of(rec, "call", "ICoreWebView2.Navigate");
+  ASSERT_GE(navigate, 0);
+  EXPECT_EQ(rec[navigate]["uri"], kService + "/home");
+  const auto schemes = test::entries_with(rec, "call", "ICoreWebView2Profile.put_PreferredColorScheme");
+  ASSERT_GE(schemes.size(), 1u);
+  EXPECT_EQ(schemes.front()["value"], 1);
+  EXPECT_LT(schemes.front()["seq"].get<long>(), rec[navigate]["seq"].get<long>());
+
+  // Filters for both schemes, all contexts, all source kinds.
+  const auto filters =
+      test::entries_with(rec, "call", "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds");
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0]["uri"], "http://ipc.*");
+  EXPECT_EQ(filters[1]["uri"], "http://duvrel.*");
+
+  // The page scripts, exactly the bridge's, in order, message shim first.
+  std::vector<std::string> scripts;
+  for (const Json& e : test::entries_with(rec, "call", "ICoreWebView2.AddScriptToExecuteOnDocumentCreated")) {
+    scripts.push_back(e["script"].get<std::string>());
+  }
+  ASSERT_EQ(scripts.size(), 8u);
+  const std::string marker = "const invokeKey = \"";
+  const size_t at = scripts[2].find(marker);
+  ASSERT_NE(at, std::string::npos);
+  const std::string key = scripts[2].substr(at + marker.size(), 20);
+  {
+    const manifest::Manifest app = manifest::build_manifest(assets::AssetTable{});
+    bridge::PluginRegistry plugins = bridge::make_builtin_plugins(make_plugin_page_scripts());
+    ASSERT_TRUE(plugins.initialise(app.plugins));
+    const WebViewBridge expected(app, plugins, key, make_bridge_init_script(key),
+                                 WebViewIdentity::of(app.windows.at(0)));
+    EXPECT_EQ(scripts, expected.page_scripts());
+  }
+
+  // Every add_ and every script before the navigation; shown and focused after it.
+  for (size_t i = 0; i < rec.size(); ++i) {
+    const std::string call = rec[i].value("call", "");
+    const bool is_add = call.find(".add_") != std::string::npos ||
+                        call.find("AddScriptToExecuteOnDocumentCreated") != std::string::npos ||
+                        call.find("AddWebResourceRequestedFilter") != std::string::npos;
+    if (is_add && rec[i].value("replay", "").empty()) {
+      // Handlers the host adds later would show up after the navigation.
+      EXPECT_LT(static_cast<long>(i), navigate) << call;
+    }
+  }
+  for (const char* add : {"ICoreWebView2.add_WindowCloseRequested", "ICoreWebView2.add_DocumentTitleChanged",
+                          "ICoreWebView2.add_ContentLoading", "ICoreWebView2.add_NavigationCompleted",
+                          "ICoreWebView2.add_NavigationStarting", "ICoreWebView2.add_NewWindowRequested",
+                          "ICoreWebView2_4.add_DownloadStarting", "ICoreWebView2.add_WebMessageReceived",
+                          "ICoreWebView2.add_WebResourceRequested"}) {
+    EXPECT_EQ(test::entries_with(rec, "call", add).size(), 1u) << add;
+    const std::string remove = std::string(add).replace(std::string(add).find(".add_"), 5, ".remove_");
+    EXPECT_EQ(test::entries_with(rec, "call", remove).size(), 1u) << remove;
+  }
+  const long visible = test::index_of(rec, "call", "ICoreWebView2Controller.put_IsVisible");
+  ASSERT_GE(visible, 0);
+  EXPECT_GT(visible, navigate);
+  EXPECT_EQ(rec[visible]["value"], true);
+  EXPECT_GT(test::index_of(rec, "call", "ICoreWebView2Controller.MoveFocus"), visible);
+
+  // The replay, step by step.
+  const Json* local = replay_step(rec, 0);
+  ASSERT_NE(local, nullptr);
+  ASSERT_TRUE((*local)["response"].is_object()) << local->dump();
+  EXPECT_EQ((*local)["deferral"], "completed");
+  EXPECT_EQ((*local)["response"]["status"], 200);
+  EXPECT_EQ(header((*local)["response"], "Access-Control-Allow-Origin"), kService);
+  EXPECT_NE((*local)["response"]["body"].get<std::string>().find("<title>Duvrel</title>"), std::string::npos);
+
+  const Json* endpoint = replay_step(rec, 1);
+  ASSERT_NE(endpoint, nullptr);
+  ASSERT_TRUE((*endpoint)["response"].is_object()) << endpoint->dump();
+  EXPECT_EQ((*endpoint)["deferral"], "none");  // answered before the handler returned
+  EXPECT_EQ((*endpoint)["response"]["status"], 200);
+  EXPECT_EQ(header((*endpoint)["response"], "Duvrel-Reply-Status"), "error");
+  EXPECT_NE((*endpoint)["response"]["body"].get<std::string>().find(
+                "Command plugin:window|start_dragging not allowed by ACL"),
+            std::string::npos);
+
+  const Json* wrong = replay_step(rec, 2);
+  ASSERT_NE(wrong, nullptr);
+  EXPECT_EQ((*wrong)["deferral"], "pending");
+  EXPECT_EQ((*wrong)["response"], nullptr);
+
+  const Json* posted = replay_step(rec, 3);
+  ASSERT_NE(posted, nullptr);
+  ASSERT_EQ((*posted)["execute_script"].size(), 1u) << posted->dump();
+  const std::string reply = (*posted)["execute_script"][0];
+  EXPECT_NE(reply.find("runCallback"), std::string::npos) << reply;
+  EXPECT_NE(reply.find("22"), std::string::npos) << reply;  // the error callback
+
+  const Json* new_window = replay_step(rec, 4);
+  ASSERT_NE(new_window, nullptr);
+  EXPECT_EQ((*new_window)["handled"], true) << new_window->dump();
+
+  const Json* download = replay_step(rec, 5);
+  ASSERT_NE(download, nullptr);
+  EXPECT_EQ((*download)["handled"], true) << download->dump();
+  EXPECT_EQ((*download)["cancel"], false);
+  EXPECT_EQ((*download)["result_file_path"], "C:\\users\\standin\\Downloads\\notes.pdf");
+
+  // The theme change reached the profile as dark.
+  EXPECT_TRUE(flipped.load());
+  const auto later_schemes = test::entries_with(rec, "call", "ICoreWebView2Profile.put_PreferredColorScheme");
+  ASSERT_GE(later_schemes.size(), 2u);
+  EXPECT_EQ(later_schemes.back()["value"], 2);
+
+  // window.close(): the web view ends (controller closed, handlers removed), the window stays
+  // until the replay closes it.
+  const Json* close = replay_step(rec, 7);
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ((*close)["handlers"], 1);
+  const long closed = test::index_of(rec, "call", "ICoreWebView2Controller.Close");
+  ASSERT_GE(closed, 0);
+  EXPECT_GT(rec[closed]["seq"].get<long>(), (*close)["seq"].get<long>() - 10);
+  const auto wm_close = test::entries_with(rec, "event", "wm_close");
+  ASSERT_EQ(wm_close.size(), 1u);
+  EXPECT_EQ(wm_close[0]["window_exists"], true);
+  EXPECT_GT(wm_close[0]["seq"].get<long>(), rec[closed]["seq"].get<long>());
+}
+
+// A runtime that cannot make the environment ends start-up with its error, through fail-fast.
+TEST_F(Webview2HostFlow, AFailedEnvironmentEndsStartUpWithTheWebView2Error) {
+  const test::RunResult result =
+      run(R"({"steps": []})", {{L"DUVREL_STANDIN_FAIL_ENVIRONMENT", L"80004005"}});
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0xC0000409u);
+  EXPECT_NE(result.stderr_text.find("Failed to setup app: runtime error: failed to create webview: "
+                                    "WebView2 error: "),
+            std::string::npos)
+      << result.stderr_text;
+}
+
+}  // namespace
+}  // namespace duvrel::shell::webview2
