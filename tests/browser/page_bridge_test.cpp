@@ -108,6 +108,34 @@ TEST_F(PageBridge, EveryNameIsValueOnlyAndTheKeyStaysInItsClosure) {
   EXPECT_EQ(texts.find(bridge().process().invoke_key), std::string::npos);
 }
 
+TEST_F(PageBridge, CallbacksEventDeliveryAndListenerRemoval) {
+  ASSERT_OK(tab().navigate(service_url("/home")));
+  auto seen = tab().evaluate(
+      "(() => { const i = " + kInternals + "; const got = [];"
+      "const once = i.transformCallback(v => got.push(['once', v]), true);"
+      "const kept = i.transformCallback(v => got.push(['kept', v]));"
+      "i.runCallback(once, 1); i.runCallback(once, 2); i.runCallback(kept, 3); i.runCallback(kept, 4);"
+      "const afterRuns = [i.callbacks.has(once), i.callbacks.has(kept)];"
+      "const handler = i.transformCallback(e => got.push(['event', e.event, e.id, e.payload]));"
+      "window.__internal_unstable_listeners_object_id__ = {moved: {5: {handlerId: handler}}};"
+      "window.__internal_unstable_listeners_function_id__({event: 'moved', payload: 'p'}, [4, 5]);"
+      "window.__internal_unstable_listeners_function_id__({event: 'other', payload: 'q'}, [5]);"
+      "window[" + q(bridge::kEventPluginInternals) + "].unregisterListener('moved', 4);"
+      "const beforeRemoval = i.callbacks.has(handler);"
+      "window[" + q(bridge::kEventPluginInternals) + "].unregisterListener('moved', 5);"
+      "i.runCallback(424242, 'late');"
+      "return {got, afterRuns, beforeRemoval, removed: !i.callbacks.has(handler)}; })()");
+  ASSERT_OK(seen);
+  EXPECT_EQ(*seen, (Json{{"got", Json::array({Json::array({"once", 1}), Json::array({"kept", 3}),
+                                              Json::array({"kept", 4}),
+                                              Json::array({"event", "moved", 5, "p"})})},
+                         {"afterRuns", Json::array({false, true})},
+                         {"beforeRemoval", true},
+                         {"removed", true}}));
+  // A reply for a callback that no longer exists only warns.
+  EXPECT_TRUE(tab().wait_for_console("console.warn: bridge: no callback with id 424242"));
+}
+
 TEST_F(PageBridge, AssigningOrRedefiningInvokeLeavesTheFirstDefinition) {
   ASSERT_OK(tab().navigate(service_url("/home")));
   auto seen = tab().evaluate(
