@@ -145,9 +145,12 @@ TEST_P(Webview2HostRun, CreatesEnvironmentAndControllerAndNavigatesThenEndsWithT
   CoTaskMemFree(local);
   EXPECT_EQ(std::filesystem::path(env["userDataFolder"].get<std::string>()), expected_data);
 
-  // The controller lives in the host's own child window.
-  const auto controllers = test::entries_with(rec, "call", "ICoreWebView2Environment.CreateCoreWebView2Controller");
+  // The controller lives in the host's own child window; made with controller options, which
+  // the stand-in offers.
+  const auto controllers =
+      test::entries_with(rec, "call", "ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions");
   ASSERT_EQ(controllers.size(), 1u);
+  EXPECT_EQ(controllers[0]["in_private"], false);
   EXPECT_EQ(controllers[0]["parent_is_child"], true);
 
   // Bounds cover the client area, then the one navigation to the start address.

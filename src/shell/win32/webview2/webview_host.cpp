@@ -228,16 +228,12 @@ WebviewHost::~WebviewHost() {
 Result<WebviewHost*> WebviewHost::attach(HWND parent, const WindowEntry& entry,
                                          const manifest::Manifest& app_manifest,
                                          const Loader& loader, HostServices services) {
-  auto trace = [&](std::string_view milestone) {
-    if (services.trace) services.trace(milestone);
-  };
   // WebView2 requires a single-threaded apartment; the thread keeps it for the process's life.
   if (const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(hr)) {
     return webview2_error(hr);
   }
   Result<HWND> host_window = create_host_window(parent);
   if (!host_window) return host_window.error();
-  trace("host window");
 
   std::unique_ptr<WebviewHost> host(new WebviewHost(parent, *host_window, std::move(services)));
   if (!SetWindowSubclass(host->host_window_, host_subclass, kHostSubclassId,
@@ -268,15 +264,11 @@ Result<WebviewHost*> WebviewHost::attach(HWND parent, const WindowEntry& entry,
     return webview2_error(hr);
   }
   if (entry.focus) host->controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-  trace("shown");
   return host.release();
 }
 
 Result<Unit> WebviewHost::create(const WindowEntry& entry, const manifest::Manifest& app_manifest,
                                  const Loader& loader) {
-  auto trace = [this](std::string_view milestone) {
-    if (services_.trace) services_.trace(milestone);
-  };
   const std::optional<std::wstring> user_data = data_folder(entry, app_manifest);
   const std::wstring key = user_data.value_or(L"");
   auto& shared = environments();
@@ -295,10 +287,8 @@ Result<Unit> WebviewHost::create(const WindowEntry& entry, const manifest::Manif
     environment_ = *environment;
     shared.emplace(key, environment_);
   }
-  trace("environment");
 
   if (auto made = create_controller(entry); !made) return made.error();
-  trace("controller");
 
   RECT bounds{};
   GetClientRect(parent_, &bounds);
@@ -334,14 +324,12 @@ Result<Unit> WebviewHost::create(const WindowEntry& entry, const manifest::Manif
       }
     }
   }
-  trace("scripts");
 
   if (const std::optional<std::string> address = start_address(entry)) {
     if (const HRESULT hr = webview_->Navigate(to_wide(*address).c_str()); FAILED(hr)) {
       return webview2_error(hr);
     }
   }
-  trace("navigate");
   return Unit{};
 }
 

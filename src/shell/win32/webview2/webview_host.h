@@ -40,8 +40,6 @@ struct HostServices {
   std::function<void(bool finished, std::string_view url)> page_load;
   // The web view has ended (its host window or its application window was destroyed).
   std::function<void()> on_webview_gone;
-  // Tests only: called at each creation milestone with its name.
-  std::function<void(std::string_view milestone)> trace;
 };
 
 class WebviewHost {
