@@ -9,6 +9,7 @@
 #include "manifest/constants.h"
 #include "manifest/manifest.h"
 #include "shell/win32/main_window.h"
+#include "shell/win32/unique_handle.h"
 #include "shell/win32/window_events.h"
 #include "shell_test_support.h"
 
@@ -215,14 +216,12 @@ TEST_F(MainWindowTest, SmallIconIsTheManifestIcon) {
   // The icon carries the image's colours and alpha.
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(icon, &info));
+  unique_hbitmap colour(info.hbmColor), mask(info.hbmMask);
   std::vector<std::uint8_t> bgra(32 * 32 * 4);
   BITMAPINFO bi{};
   bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB};
-  HDC dc = CreateCompatibleDC(nullptr);
-  EXPECT_EQ(GetDIBits(dc, info.hbmColor, 0, 32, bgra.data(), &bi, DIB_RGB_COLORS), 32);
-  DeleteDC(dc);
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
+  unique_memory_dc dc(CreateCompatibleDC(nullptr));
+  EXPECT_EQ(GetDIBits(dc.get(), colour.get(), 0, 32, bgra.data(), &bi, DIB_RGB_COLORS), 32);
   for (std::size_t i : {std::size_t{0}, std::size_t{17}, std::size_t{32 * 5 + 3}, std::size_t{1023}}) {
     EXPECT_EQ(bgra[4 * i + 0], image.rgba[4 * i + 2]) << i;
     EXPECT_EQ(bgra[4 * i + 1], image.rgba[4 * i + 1]) << i;

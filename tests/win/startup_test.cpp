@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "child_process.h"
+#include "assets/asset_table.h"
 #include "manifest/constants.h"
+#include "manifest/manifest.h"
+#include "shell/win32/app.h"
 #include "shell_test_support.h"
 
 namespace duvrel {
@@ -115,6 +118,32 @@ TEST(Startup, DarkAppModeGivesADarkTitleBarAndSwitchesBack) {
             "dwm " + attribute + " 0\n"
             "event light\n"
             "end light\n");
+}
+
+TEST(Startup, OnlyAFixedRuntimeSetsTheBrowserFolderVariable) {
+  constexpr const wchar_t* kVariable = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
+  auto read = [&]() -> std::wstring {
+    wchar_t value[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(kVariable, value, MAX_PATH);
+    return n == 0 ? L"<unset>" : std::wstring(value, n);
+  };
+  manifest::Manifest m = manifest::build_manifest(assets::AssetTable{});
+  ASSERT_FALSE(m.bundle.webview_install_mode.is_fixed_runtime());
+
+  // The program's install mode leaves the user's environment alone, set or not.
+  SetEnvironmentVariableW(kVariable, L"C:\\users\\choice");
+  shell::apply_webview_install_mode(m);
+  EXPECT_EQ(read(), L"C:\\users\\choice");
+  SetEnvironmentVariableW(kVariable, nullptr);
+  shell::apply_webview_install_mode(m);
+  EXPECT_EQ(read(), L"<unset>");
+
+  // A fixed runtime would point the loader at the folder shipped next to the program.
+  m.bundle.webview_install_mode.kind = manifest::WebviewInstallModeKind::fixed_runtime;
+  m.bundle.webview_install_mode.fixed_runtime_path = "runtime\\fixed";
+  shell::apply_webview_install_mode(m);
+  EXPECT_EQ(read(), test::sibling_path(L"runtime\\fixed"));
+  SetEnvironmentVariableW(kVariable, nullptr);
 }
 
 TEST(Startup, VersionResourceCarriesTheManifestsNameAndVersion) {
