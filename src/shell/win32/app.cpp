@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/builtin_assets.h"
 #include "bridge/plugin_registry.h"
 #include "common/fatal.h"
 #include "common/invoke_key.h"
@@ -22,11 +23,6 @@
 #include "shell/win32/thread_description.h"
 #include "shell/win32/webview_host.h"
 
-#if __has_include("assets/builtin_assets.h")
-#include "assets/builtin_assets.h"
-#define DUVREL_HAS_BUILTIN_ASSETS 1
-#endif
-
 namespace duvrel::shell {
 namespace {
 
@@ -40,18 +36,10 @@ struct RunningApplication {
   std::vector<std::string> arguments;  // captured and read by nothing
 };
 
-assets::AssetTable builtin_asset_table() {
-#ifdef DUVREL_HAS_BUILTIN_ASSETS
-  return assets::builtin_assets();
-#else
-  return assets::AssetTable{};
-#endif
-}
-
 manifest::Manifest build_manifest_on_big_stack() {
   std::optional<manifest::Manifest> built;
   auto ran = run_on_new_thread_and_wait(kManifestThreadStackBytes, std::string(kManifestThreadName),
-                                        [&built] { built.emplace(manifest::build_manifest(builtin_asset_table())); });
+                                        [&built] { built.emplace(manifest::build_manifest(assets::builtin_assets())); });
   if (!ran) fatal(std::string(kThreadCreateFailed) + ": " + ran.error().message);
   return std::move(*built);
 }
@@ -91,8 +79,7 @@ void create_windows(RunningApplication& app, const StartupSeams& seams) {
                        : create_window_webview(hwnd, entry, app.manifest, app.invoke_key);
     if (!webview) fatal(std::string(kSetupFailed) + webview.error().message);
   }
-  auto& assets = app.manifest.assets;
-  if constexpr (requires { assets.on_ready(app); }) assets.on_ready(app);
+  app.manifest.assets.on_ready(app);
 }
 
 [[noreturn]] void on_terminate() {
