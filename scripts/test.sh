@@ -16,6 +16,14 @@ run_preset() {
 }
 
 run_preset host
-if [ "${DUVREL_SKIP_SANITIZERS:-0}" != 1 ]; then run_preset host-asan; fi
+if [ "${DUVREL_SKIP_SANITIZERS:-0}" != 1 ]; then
+  # The portable unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer (the
+  # browser suites and benchmarks are left to the plain build to keep CI within its time).
+  echo "== host-asan: configure and build unit tests"
+  cmake --preset host-asan >/dev/null
+  cmake --build --preset host-asan -j2 --target duvrel_host_tests
+  echo "== host-asan: tests"
+  ctest --preset host-asan -j2 -R '^host\.'
+fi
 run_preset windows
 echo "== all suites passed"
