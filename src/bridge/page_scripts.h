@@ -3,7 +3,8 @@
 //   0 message shim, 1 marker and internals object, 2 bridge initialisation script, 3 metadata,
 //   4 bridge bundle, then the page scripts of the registered plugins (5 path constants,
 //   6 event-plugin internals, 7 drag regions), each wrapped in its own function scope.
-// Script 2 holds the invoke key and is made once per process; 0 to 4 are made per web view.
+// Script 2 holds the invoke key and is made once per process, 5 to 7 once per process with the
+// plugins; 0, 1, 3 and 4 are made per web view.
 #pragma once
 
 #include <string>
