@@ -13,6 +13,7 @@
 #include "assets/local_scheme.h"
 #include "bridge/page_names.h"
 #include "shell/browser_arguments.h"
+#include "shell/win32/webview2/engine_request.h"
 #include "shell/win32/webview2/environment_options.h"
 #include "shell/win32/window_events.h"
 #include "shell/win32/webview2/errors.h"
@@ -112,74 +113,6 @@ Result<ComPtr<Created>> create_and_wait(Start start) {
 std::map<std::wstring, ComPtr<ICoreWebView2Environment>>& environments() {
   static std::map<std::wstring, ComPtr<ICoreWebView2Environment>> shared;
   return shared;
-}
-
-// A string WebView2 hands out (CoTaskMemAlloc), taken over as UTF-8.
-std::string take_string(LPWSTR text) {
-  if (text == nullptr) return {};
-  std::string out = to_utf8(text);
-  CoTaskMemFree(text);
-  return out;
-}
-
-std::vector<std::uint8_t> read_stream(IStream* stream) {
-  std::vector<std::uint8_t> out;
-  if (stream == nullptr) return out;
-  std::uint8_t chunk[16384];
-  for (;;) {
-    ULONG read = 0;
-    const HRESULT hr = stream->Read(chunk, sizeof chunk, &read);
-    out.insert(out.end(), chunk, chunk + read);
-    if (FAILED(hr) || hr == S_FALSE || read == 0) break;
-  }
-  return out;
-}
-
-// The engine's request as the core sees it.
-net::Request read_request(ICoreWebView2WebResourceRequest* source) {
-  net::Request request;
-  LPWSTR text = nullptr;
-  if (SUCCEEDED(source->get_Uri(&text))) request.url = take_string(text);
-  text = nullptr;
-  if (SUCCEEDED(source->get_Method(&text))) request.method = take_string(text);
-  ComPtr<ICoreWebView2HttpRequestHeaders> headers;
-  ComPtr<ICoreWebView2HttpHeadersCollectionIterator> iterator;
-  if (SUCCEEDED(source->get_Headers(&headers)) && headers &&
-      SUCCEEDED(headers->GetIterator(&iterator)) && iterator) {
-    BOOL has = FALSE;
-    while (SUCCEEDED(iterator->get_HasCurrentHeader(&has)) && has) {
-      LPWSTR name = nullptr;
-      LPWSTR value = nullptr;
-      if (SUCCEEDED(iterator->GetCurrentHeader(&name, &value))) {
-        request.headers.append(take_string(name), take_string(value));
-      }
-      BOOL next = FALSE;
-      if (FAILED(iterator->MoveNext(&next)) || !next) break;
-    }
-  }
-  ComPtr<IStream> content;
-  if (SUCCEEDED(source->get_Content(&content))) request.body = read_stream(content.Get());
-  return request;
-}
-
-std::wstring reason_phrase(std::uint16_t status) {
-  switch (status) {
-    case 200: return L"OK";
-    case 204: return L"No Content";
-    case 400: return L"Bad Request";
-    case 403: return L"Forbidden";
-    case 404: return L"Not Found";
-    case 405: return L"Method Not Allowed";
-    case 500: return L"Internal Server Error";
-    default: return L"";
-  }
-}
-
-// WebView2 takes response headers as one text of "Name: value" lines.
-std::wstring header_text(const net::Headers& headers) {
-  std::string text;
-  for (const auto& [name, value] : headers.fields()) text += name + ": " + value + "\r\n";
-  return to_wide(text);
 }
 
 COREWEBVIEW2_PREFERRED_COLOR_SCHEME color_scheme_of(Theme theme) {
@@ -674,9 +607,8 @@ void WebviewHost::answer(std::uint64_t id, net::Response response) {
   PendingRequest request = std::move(found->second);
   pending_.erase(found);
   if (ended_ || !environment_) return;
-  ComPtr<IStream> stream;
-  stream.Attach(SHCreateMemStream(response.body.empty() ? nullptr : response.body.data(),
-                                  static_cast<UINT>(response.body.size())));
+  ComPtr<IStream> stream = adopt(SHCreateMemStream(
+      response.body.empty() ? nullptr : response.body.data(), static_cast<UINT>(response.body.size())));
   ComPtr<ICoreWebView2WebResourceResponse> engine_response;
   if (SUCCEEDED(environment_->CreateWebResourceResponse(
           stream.Get(), response.status, reason_phrase(response.status).c_str(),
