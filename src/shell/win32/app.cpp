@@ -38,8 +38,9 @@ struct RunningApplication {
 
 manifest::Manifest build_manifest_on_big_stack() {
   std::optional<manifest::Manifest> built;
-  auto ran = run_on_new_thread_and_wait(kManifestThreadStackBytes, std::string(kManifestThreadName),
-                                        [&built] { built.emplace(manifest::build_manifest(assets::builtin_assets())); });
+  auto ran = run_on_new_thread_and_wait(
+      kManifestThreadStackBytes, std::string(kManifestThreadName),
+      [&built] { built.emplace(manifest::build_manifest(assets::builtin_assets())); });
   if (!ran) fatal(std::string(kThreadCreateFailed) + ": " + ran.error().message);
   return std::move(*built);
 }

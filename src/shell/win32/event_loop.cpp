@@ -38,10 +38,12 @@ void open_post_queue(HWND target) {
   post_queue().wake_posted = false;
 }
 
-void close_post_queue() {
+// Closes the queue if it still leads to `target` (the loop that is ending).
+void close_post_queue(HWND target) {
   std::deque<std::function<void()>> dropped;
   {
     std::lock_guard lock(post_queue().mutex);
+    if (post_queue().target != target) return;
     post_queue().target = nullptr;
     dropped.swap(post_queue().work);
   }
@@ -107,7 +109,7 @@ EventLoop::EventLoop(DpiAwarenessStep step, OleApartment apartment)
     : dpi_step_(step), apartment_(std::move(apartment)) {}
 
 EventLoop::~EventLoop() {
-  close_post_queue();
+  close_post_queue(message_window_.get());
   // Windows first (their destruction must not call back into a half-destroyed loop), then the
   // message window, then the apartment.
   for (auto& w : windows_) w->forget_destroyed_callback();
@@ -172,7 +174,7 @@ int EventLoop::run(const std::function<void()>& on_start, RunEventHandler on_eve
     RunEvent exit(RunEventKind::exit, exit_code_);
     if (on_event_) on_event_(exit);
   }
-  close_post_queue();
+  close_post_queue(message_window_.get());
   for (auto& w : windows_) w->forget_destroyed_callback();
   windows_.clear();
   message_window_.reset();
