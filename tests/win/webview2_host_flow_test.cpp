@@ -341,7 +341,11 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
   EXPECT_EQ((*close)["handlers"], 1);
   const long closed = test::index_of(rec, "call", "ICoreWebView2Controller.Close");
   ASSERT_GE(closed, 0);
-  EXPECT_GT(rec[closed]["seq"].get<long>(), (*close)["seq"].get<long>() - 10);
+  // Closed by the close request's handler: after the wait step, before that step ended.
+  const Json* before_close = replay_step(rec, 6);
+  ASSERT_NE(before_close, nullptr);
+  EXPECT_GT(rec[closed]["seq"].get<long>(), (*before_close)["seq"].get<long>());
+  EXPECT_LT(rec[closed]["seq"].get<long>(), (*close)["seq"].get<long>());
   const auto wm_close = test::entries_with(rec, "event", "wm_close");
   ASSERT_EQ(wm_close.size(), 1u);
   EXPECT_EQ(wm_close[0]["window_exists"], true);
