@@ -124,6 +124,12 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
   if (hwnd == nullptr) {
     return make_error(std::string(kRuntimeErrorPrefix) + os_error_text(GetLastError()));
   }
+  if (window->hwnd() != hwnd) {
+    // The class name belonged to a class with another window procedure: not a window of ours.
+    DestroyWindow(hwnd);
+    return make_error(std::string(kRuntimeErrorPrefix) + "the window class \"" +
+                      narrow(class_name) + "\" belongs to another window procedure");
+  }
 
   window->scale_ = scale_factor_from_dpi(window_dpi(hwnd));
   // The title bar takes its theme before the window first shows, so it never flashes light.
