@@ -36,4 +36,7 @@ test -d /usr/src/googletest || { echo "setup: googletest sources not found" >&2;
 # The cross-built third-party libraries (brotli decoder, GoogleTest for mingw) live in a cache
 # outside the source tree so fresh clones reuse them.
 "$(dirname "$0")/build-mingw-deps.sh"
+# Microsoft's WebView2 SDK for the Windows build. Its failure is reported here in one line and
+# again by the Windows configure step; the host build and the browser tests go on without it.
+"$(dirname "$0")/restore-webview2-sdk.sh" || true
 echo "setup: ok"

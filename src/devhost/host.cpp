@@ -220,6 +220,8 @@ void Host::on_event(const Event& event) {
       const Json& frame = object_member(p, "frame");
       s.frame_urls[string_member(frame, "id")] =
           string_member(frame, "url") + string_member(frame, "urlFragment");
+      // A new top document: requests held for the old one's documents end as failed.
+      if (member(frame, "parentId") == nullptr) bridge_.release_held_requests();
     } else if (m == "Page.navigatedWithinDocument") {
       s.frame_urls[string_member(p, "frameId")] = string_member(p, "url");
     } else if (m == "Page.frameDetached") {
@@ -338,12 +340,17 @@ void Host::on_request_paused(const Json& params) {
   net::Responder responder = [slot](net::Response response) { slot->answer(std::move(response)); };
   slot.reset();
   const shell::RequestHandling handling = bridge_.handle_request(std::move(r), std::move(responder));
-  // A held request is neither continued nor failed: the browser drops it with its tab.
+  // A held request is neither continued nor failed here: the bridge ends it as failed when it
+  // holds too many or the top document navigates, or the browser drops it with its tab.
   if (handling == shell::RequestHandling::answered) awaiting_answer_.insert(request_id);
 }
 
 void Host::fulfill(const std::string& request_id, net::Response response) {
   awaiting_answer_.erase(request_id);
+  if (response.failed) {
+    fail_request(request_id);
+    return;
+  }
   Json headers = Json::array();
   for (const auto& [name, value] : response.headers) {
     headers.push_back(Json{{"name", name}, {"value", value}});

@@ -26,6 +26,7 @@ class DevhostBridge final : public shell::EngineBridge {
                                             std::string_view document_url) override {
     return bridge_->handle_message(text, document_url);
   }
+  void release_held_requests() override { bridge_->release_held_requests(); }
 
  private:
   std::unique_ptr<shell::BridgeProcess> process_;

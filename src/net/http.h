@@ -55,6 +55,16 @@ struct Response {
   HttpVersion version = HttpVersion::http11;
   Headers headers;
   std::vector<std::uint8_t> body;
+  // Not an answer: the request is to end the way a failed network request ends (the page sees
+  // a failed fetch), never with this status, headers or body, and never by going to the network.
+  bool failed = false;
+
+  static Response failure() {
+    Response response;
+    response.status = 0;
+    response.failed = true;
+    return response;
+  }
 };
 
 // Called exactly once with the answer to one request; may be called on another thread.

@@ -15,8 +15,10 @@ namespace duvrel::shell {
 enum class RequestHandling {
   // The responder was called, or will be called exactly once later (possibly on another thread).
   answered,
-  // The request must never be answered (a wrong invoke key): the host holds it until the web view
-  // goes away and never lets it reach the network. The responder is dropped uncalled.
+  // The request must never be answered (a wrong invoke key): the host holds it and never lets it
+  // reach the network. The bridge keeps the responder and calls it at most once, and only with
+  // net::Response::failure(): when it holds too many (oldest first) or when the top document
+  // navigates. Held requests still waiting when the web view goes away end with it.
   no_answer,
 };
 
@@ -34,6 +36,10 @@ class EngineBridge {
   // A text message posted by a document; returns the script to evaluate in that document.
   virtual std::optional<std::string> handle_message(std::string_view text,
                                                     std::string_view document_url) = 0;
+
+  // The top document was replaced: requests held for the documents it had end as failed. A
+  // bridge that holds nothing has nothing to release.
+  virtual void release_held_requests() {}
 };
 
 }  // namespace duvrel::shell

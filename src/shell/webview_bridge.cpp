@@ -72,7 +72,10 @@ RequestHandling WebViewBridge::handle_request(net::Request request, net::Respond
     request.url = std::move(*url);
     std::optional<net::Response> answer = bridge::handle_endpoint_request(
         std::move(request), webview_alive() ? &context_ : nullptr, state_);
-    if (!answer) return RequestHandling::no_answer;
+    if (!answer) {
+      hold(std::move(responder));
+      return RequestHandling::no_answer;
+    }
     responder(std::move(*answer));
     return RequestHandling::answered;
   }
@@ -83,6 +86,42 @@ RequestHandling WebViewBridge::handle_request(net::Request request, net::Respond
   }
   responder(not_ours(request.url));
   return RequestHandling::answered;
+}
+
+void WebViewBridge::hold(net::Responder responder) {
+  net::Responder evicted;
+  {
+    std::lock_guard lock(held_mutex_);
+    held_.push_back(std::move(responder));
+    if (held_.size() > kMaxHeldRequests) {
+      evicted = std::move(held_.front());
+      held_.pop_front();
+    }
+  }
+  // Outside the lock: a host may answer at once, and that may reach this bridge again.
+  if (evicted) evicted(net::Response::failure());
+}
+
+void WebViewBridge::release_held_requests() {
+  std::deque<net::Responder> released;
+  {
+    std::lock_guard lock(held_mutex_);
+    released.swap(held_);
+  }
+  for (net::Responder& responder : released) responder(net::Response::failure());
+}
+
+std::size_t WebViewBridge::held_requests() const {
+  std::lock_guard lock(held_mutex_);
+  return held_.size();
+}
+
+void WebViewBridge::webview_gone() {
+  alive_.store(false);
+  // The host ends what it still holds with the web view; the responders go uncalled.
+  std::deque<net::Responder> dropped;
+  std::lock_guard lock(held_mutex_);
+  dropped.swap(held_);
 }
 
 std::optional<std::string> WebViewBridge::handle_message(std::string_view text,

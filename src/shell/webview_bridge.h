@@ -14,6 +14,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,22 +67,32 @@ class WebViewBridge final : public EngineBridge {
   std::optional<std::string> handle_message(std::string_view text,
                                             std::string_view document_url) override;
 
+  // Requests held for a wrong invoke key are bounded per web view, so a page that does not know
+  // the key cannot grow the host's memory; past the bound the oldest ends as failed.
+  static constexpr std::size_t kMaxHeldRequests = 16;
+  void release_held_requests() override;
+  std::size_t held_requests() const;
+
   // The host says the web view no longer exists (its window or host window was destroyed).
   // From then on endpoint calls get 500 "failed to acquire webview reference" and posted
   // messages get no reply. Safe from any thread.
-  void webview_gone() { alive_.store(false); }
+  void webview_gone();
   bool webview_alive() const { return alive_.load(); }
 
   const std::string& window_origin() const { return local_origin_.window_origin(); }
   const bridge::WebViewContext& context() const { return context_; }
 
  private:
+  void hold(net::Responder responder);
+
   std::string invoke_key_;
   bridge::BridgeState state_;
   bridge::WebViewContext context_;
   assets::LocalOrigin local_origin_;
   std::vector<std::string> page_scripts_;
   std::atomic<bool> alive_{true};
+  mutable std::mutex held_mutex_;
+  std::deque<net::Responder> held_;  // oldest first
 };
 
 }  // namespace duvrel::shell

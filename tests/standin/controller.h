@@ -26,7 +26,7 @@ class ControllerOptions final : public ComObject<Stubbed<ICoreWebView2Controller
 // The record's view of a color.
 Json color_json(const COREWEBVIEW2_COLOR& color);
 
-class Controller final : public ComObject<Stubbed<ICoreWebView2Controller4>> {
+class Controller final : public Versioned<ICoreWebView2Controller4> {
  public:
   Controller(HWND parent, ComPtr<Webview> webview, COREWEBVIEW2_COLOR background)
       : parent_(parent), webview_(std::move(webview)), background_(background) {}

@@ -1,5 +1,7 @@
 #include "deferral.h"
 
+#include <utility>
+
 namespace duvrel::standin {
 
 HRESULT Deferral::Complete() {
@@ -8,6 +10,7 @@ HRESULT Deferral::Complete() {
               {{"event", state_->event}, {"again", again}});
   if (again) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   state_->completed = true;
+  if (state_->in_complete) std::exchange(state_->in_complete, nullptr)();
   if (state_->on_complete) post(std::move(state_->on_complete));
   return S_OK;
 }

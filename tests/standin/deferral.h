@@ -14,6 +14,7 @@ struct DeferralState {
   bool taken = false;
   bool completed = false;
   std::function<void()> on_complete;  // run on the UI thread after Complete
+  std::function<void()> in_complete;  // run inside Complete, before it returns
 };
 
 class Deferral final : public ComObject<Stubbed<ICoreWebView2Deferral>> {

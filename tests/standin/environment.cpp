@@ -87,7 +87,7 @@ Json describe_options(ICoreWebView2EnvironmentOptions* options) {
   return out;
 }
 
-class Environment final : public ComObject<Stubbed<ICoreWebView2Environment10>> {
+class Environment final : public Versioned<ICoreWebView2Environment10> {
  public:
   explicit Environment(std::wstring user_data_folder) : user_data_folder_(std::move(user_data_folder)) {}
 
@@ -106,6 +106,10 @@ class Environment final : public ComObject<Stubbed<ICoreWebView2Environment10>> 
                 {{"status", status}, {"reason", json_string_or_null(reason)},
                  {"headers", json_string_or_null(headers)}, {"has_content", content != nullptr}});
     if (response == nullptr) return E_POINTER;
+    if (int& failures = create_response_failures(); failures > 0) {
+      --failures;
+      return E_OUTOFMEMORY;
+    }
     *response = make_com<WebResourceResponse>(content, status, reason == nullptr ? L"" : reason,
                                               parse_header_lines(headers == nullptr ? L"" : headers))
                     .Detach();
@@ -239,7 +243,9 @@ HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
   }
   ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> done(handler);
   const std::wstring folder = user_data_folder == nullptr ? L"" : user_data_folder;
-  post([done, folder] {
+  // A slow first start, as a real runtime's can take seconds.
+  if (c.delay_environment_ms > 0) record({{"event", "environment_delayed"}, {"ms", c.delay_environment_ms}});
+  post_after(c.delay_environment_ms, [done, folder] {
     if (const std::optional<HRESULT> failure = config().fail_environment) {
       record({{"event", "environment_failed"}, {"hresult", static_cast<unsigned long>(*failure)}});
       done->Invoke(*failure, nullptr);

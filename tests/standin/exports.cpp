@@ -18,8 +18,8 @@ __attribute__((used)) const char duvrel_standin_marker[] = "duvrel-test-standin-
 
 __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
     PCWSTR browserExecutableFolder, PCWSTR userDataFolder,
-    duvrel::shell::webview2::ICoreWebView2EnvironmentOptions* environmentOptions,
-    duvrel::shell::webview2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*
+    ICoreWebView2EnvironmentOptions* environmentOptions,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*
         environmentCreatedHandler) {
   return duvrel::standin::create_environment(browserExecutableFolder, userDataFolder,
                                              environmentOptions, environmentCreatedHandler);

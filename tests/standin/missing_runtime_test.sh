@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # With no usable WebView2 runtime the program shows the missing-runtime dialog once, and only when
-# it is closed writes the start-up report and ends by fail-fast. Three ways to have no runtime: no
-# loader DLL, a loader DLL without the exports, and a loader whose version query fails.
-#   missing_runtime_test.sh PROGRAM HOLLOW_LOADER_DLL STANDIN_DLL DIALOG_PROBE
+# it is closed writes the start-up report and ends by fail-fast. Ways to have no runtime: no loader
+# DLL, a loader DLL without the exports, a loader whose version query fails and, given a package
+# folder, Microsoft's own loader on a machine without the runtime (Wine has none), also with the
+# loader's browser-folder variable naming an empty folder, and an unrelated DLL in the loader's place.
+#   missing_runtime_test.sh PROGRAM HOLLOW_LOADER_DLL STANDIN_DLL DIALOG_PROBE [PACKAGE_DIR UNRELATED_DLL]
 # Runs in the Wine session named by DUVREL_WINE_SESSION; the dialog is dismissed with xdotool.
 set -uo pipefail
-program="$1" hollow="$2" standin="$3" probe="$4"
+program="$1" hollow="$2" standin="$3" probe="$4" package="${5:-}" unrelated="${6:-}"
 session="${DUVREL_WINE_SESSION:?}"
 here="$(cd "$(dirname "$0")" && pwd)"
 wine_run="$here/../../scripts/wine-run.sh"
@@ -89,5 +91,16 @@ run_case() {
 run_case "no loader DLL" ""
 run_case "loader DLL without the exports" "$hollow"
 run_case "version query fails" "$standin" DUVREL_STANDIN_FAIL_VERSION=0x80070002
+
+if [ -n "$package" ]; then
+  # The packaged program as it ships: these cases are decided by Microsoft's loader, not ours.
+  program="$package/duvrel.exe"
+  run_case "Microsoft's loader, no runtime" "$package/WebView2Loader.dll"
+  empty="$(mktemp -d "${TMPDIR:-/tmp}/duvrel-empty-browser-folder-XXXXXX")"
+  run_case "Microsoft's loader, browser folder empty" "$package/WebView2Loader.dll" \
+    "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=Z:${empty//\//\\}"
+  rmdir "$empty"
+  run_case "an unrelated DLL as the loader" "$unrelated"
+fi
 
 [ "$failures" = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }

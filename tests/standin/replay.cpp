@@ -1,9 +1,15 @@
 #include "replay.h"
 
+#include <psapi.h>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
+
+#include "frames.h"
 
 namespace duvrel::standin {
 namespace {
@@ -12,6 +18,7 @@ constexpr UINT kDefaultDeferralTimeoutMs = 5000;
 
 struct Run {
   ComPtr<Webview> webview;
+  std::map<std::string, ComPtr<Frame>> frames;  // by the scenario's frame ids
   HWND root = nullptr;  // the top-level window, kept: the host's own window may go first
   Json steps = Json::array();
   bool close_at_end = true;
@@ -19,9 +26,19 @@ struct Run {
 };
 
 // Top-level window of the web view: WM_CLOSE to the host's child window would only destroy it.
+Json client_size(HWND window) {
+  RECT r{};
+  if (!IsWindow(window) || !GetClientRect(window, &r)) return nullptr;
+  return {{"width", r.right - r.left}, {"height", r.bottom - r.top}};
+}
+
 void close_window(const Run& run) {
   HWND root = run.root;
-  record({{"event", "wm_close"}, {"window_exists", IsWindow(root) != FALSE}});
+  // The sizes at the end: the web view's window should fill the application window's client area.
+  record({{"event", "wm_close"},
+          {"window_exists", IsWindow(root) != FALSE},
+          {"client", client_size(root)},
+          {"host_window", client_size(run.webview->host_window())}});
   if (root != nullptr) PostMessageW(root, WM_CLOSE, 0, 0);
 }
 
@@ -124,9 +141,19 @@ void web_resource_request(const std::shared_ptr<StepEnd>& end, const Json& step,
                                               step.value("body", std::string()));
   auto args = make_com<WebResourceRequestedArgs>(
       request, context, static_cast<COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS>(kind));
+  RequestFaults faults;
+  for (const Json& fault : step.value("fail", Json::array())) {
+    const std::string name = fault.get<std::string>();
+    if (name == "get_request") faults.get_request = true;
+    if (name == "get_deferral") faults.get_deferral = true;
+    if (name == "put_response") faults.put_response = 1;
+    if (name == "create_response") create_response_failures() = 1;
+  }
+  args->set_faults(faults);
   const size_t handlers = webview.raise_web_resource_requested(args.Get());
   finish_after_deferral(end, args->deferral(), timeout_of(step),
                         [args, handlers](const char* deferral) -> Json {
+                          create_response_failures() = 0;
                           return {{"intercepted", true},
                                   {"handlers", handlers},
                                   {"deferral", deferral},
@@ -134,16 +161,120 @@ void web_resource_request(const std::shared_ptr<StepEnd>& end, const Json& step,
                         });
 }
 
-void web_message(const std::shared_ptr<StepEnd>& end, const Json& step, Webview& webview) {
-  std::wstring json;
-  std::optional<std::wstring> text;
+SIZE_T working_set() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+}
+
+// Many requests back to back, each raised and left to the host, with nothing recorded per
+// request: what the host holds afterwards shows whether a page can grow its memory.
+void flood(const std::shared_ptr<StepEnd>& end, const Json& step, Webview& webview) {
+  const std::wstring uri = wide(step.at("uri").get<std::string>());
+  const std::wstring method = wide(step.value("method", std::string("POST")));
+  const HeaderList headers = headers_of(step.value("headers", Json::array()));
+  const std::string body = step.value("body", std::string());
+  const long long count = step.value("count", 1000LL);
+  struct Counts {
+    long long taken = 0, completed = 0, responses = 0, immediate = 0;
+    std::map<int, long long> statuses;
+  };
+  auto counts = std::make_shared<Counts>();
+  const SIZE_T before = working_set();
+  {
+    const QuietRecord quiet;
+    for (long long i = 0; i < count; ++i) {
+      auto request = make_com<WebResourceRequest>(uri, method, headers, body);
+      auto args = make_com<WebResourceRequestedArgs>(request, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH,
+                                                     COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT);
+      // Counted when the host completes: the response then in place (if any) is its answer. The
+      // callback keeps the arguments alive until it has run.
+      args->deferral()->in_complete = [counts, args] {
+        ++counts->completed;
+        int status = 0;
+        if (ICoreWebView2WebResourceResponse* response = args->response()) {
+          ++counts->responses;
+          response->get_StatusCode(&status);
+        }
+        ++counts->statuses[status];
+      };
+      webview.raise_web_resource_requested(args.Get());
+      if (args->deferral()->taken) {
+        ++counts->taken;
+      } else {
+        args->deferral()->in_complete = nullptr;
+        ++counts->immediate;
+      }
+    }
+  }
+  const SIZE_T after = working_set();
+  Json statuses = Json::object();
+  for (const auto& [status, n] : counts->statuses) statuses[std::to_string(status)] = n;
+  end_step(end, {{"count", count},
+                 {"deferrals_taken", counts->taken},
+                 {"answered_without_deferral", counts->immediate},
+                 {"completed", counts->completed},
+                 {"held", counts->taken - counts->completed},
+                 {"completed_with_response", counts->responses},
+                 {"completed_statuses", statuses},
+                 {"working_set_before", before},
+                 {"working_set_after", after}});
+}
+
+std::pair<std::wstring, std::optional<std::wstring>> message_of(const Json& step) {
   if (step.contains("string")) {
     const std::string s = step.at("string").get<std::string>();
-    text = wide(s);
-    json = wide(Json(s).dump());
-  } else {
-    json = wide(step.at("json").get<std::string>());
+    return {wide(Json(s).dump()), wide(s)};
   }
+  return {wide(step.at("json").get<std::string>()), std::nullopt};
+}
+
+Frame& frame_of(Run& run, const Json& step, const char* field) {
+  const auto found = run.frames.find(step.at(field).get<std::string>());
+  if (found == run.frames.end()) throw std::runtime_error("no such frame");
+  return *found->second.Get();
+}
+
+// frame_created: a frame under the web view, or under `parent` (a frame made earlier).
+void frame_created(const std::shared_ptr<StepEnd>& end, const Json& step, Run& run) {
+  auto frame = make_com<Frame>(wide(step.value("name", std::string())));
+  auto args = make_com<FrameCreatedArgs>(frame);
+  run.frames[step.at("id").get<std::string>()] = frame;
+  const size_t handlers = step.contains("parent")
+                              ? frame_of(run, step, "parent").raise_frame_created(args.Get())
+                              : run.webview->raise_frame_created(args.Get());
+  end_step(end, {{"handlers", handlers},
+                 {"message_handlers", frame->web_message_handlers()},
+                 {"frame_created_handlers", frame->frame_created_handlers()},
+                 {"destroyed_handlers", frame->destroyed_handlers()}});
+}
+
+// frame_message: a frame posts a message; the scripts run meanwhile in the frame and in the top
+// document are recorded apart.
+void frame_message(const std::shared_ptr<StepEnd>& end, const Json& step, Run& run) {
+  Frame& frame = frame_of(run, step, "frame");
+  auto [json, text] = message_of(step);
+  auto args = make_com<WebMessageArgs>(wide(step.at("source").get<std::string>()), json, text);
+  std::vector<std::string> in_frame, in_top;
+  frame.collect_scripts(&in_frame);
+  run.webview->collect_scripts(&in_top);
+  const size_t handlers = frame.raise_web_message(args.Get());
+  frame.collect_scripts(nullptr);
+  run.webview->collect_scripts(nullptr);
+  end_step(end, {{"handlers", handlers}, {"execute_script", in_frame}, {"top_execute_script", in_top}});
+}
+
+void frame_destroyed(const std::shared_ptr<StepEnd>& end, const Json& step, Run& run) {
+  Frame& frame = frame_of(run, step, "frame");
+  const size_t handlers = frame.destroy();
+  end_step(end, {{"handlers", handlers},
+                 {"message_handlers_left", frame.web_message_handlers()},
+                 {"frame_created_handlers_left", frame.frame_created_handlers()},
+                 {"destroyed_handlers_left", frame.destroyed_handlers()}});
+}
+
+void web_message(const std::shared_ptr<StepEnd>& end, const Json& step, Webview& webview) {
+  auto [json, text] = message_of(step);
   auto args = make_com<WebMessageArgs>(wide(step.at("source").get<std::string>()), json, text);
   std::vector<std::string> scripts;
   webview.collect_scripts(&scripts);
@@ -190,6 +321,14 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
     web_resource_request(end, step, webview);
   } else if (type == "web_message") {
     web_message(end, step, webview);
+  } else if (type == "flood") {
+    flood(end, step, webview);
+  } else if (type == "frame_created") {
+    frame_created(end, step, *run);
+  } else if (type == "frame_message") {
+    frame_message(end, step, *run);
+  } else if (type == "frame_destroyed") {
+    frame_destroyed(end, step, *run);
   } else if (type == "navigation") {
     const bool cancelled =
         webview.navigate_now(wide(step.at("uri").get<std::string>()), step.value("user_initiated", true));

@@ -11,6 +11,15 @@
 //                            response (status, reason, headers, body, body_base64) or null
 //   web_message           source, and "string" (a text message) or "json" (raw JSON text)
 //                         -> handlers, execute_script (scripts the host ran meanwhile)
+//   flood                 count [1000] requests to uri, method ["POST"], headers, body, raised
+//                         back to back with nothing recorded per request
+//                         -> deferrals_taken, completed, held, completed_with_response,
+//                            completed_statuses, working_set_before, working_set_after
+//   frame_created         id, parent (a frame id; none: the web view) [none], name [""]
+//                         -> handlers, message_handlers, frame_created_handlers, destroyed_handlers
+//   frame_message         frame (id), source, "string" or "json"
+//                         -> handlers, execute_script (in the frame), top_execute_script
+//   frame_destroyed       frame (id) -> handlers, *_handlers_left
 //   navigation            uri, user_initiated [true]            -> cancelled
 //   new_window            uri, user_initiated [true], deferral_timeout_ms
 //                                                                 -> handled, new_window_set

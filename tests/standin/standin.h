@@ -1,5 +1,5 @@
 // The test stand-in for the WebView2 runtime: a WebView2Loader.dll of our own that implements,
-// through the program's own ABI header, the objects the host talks to, writes a JSON-lines record
+// through Microsoft's WebView2 SDK header, the objects the host talks to, writes a JSON-lines record
 // of every call it receives, and replays a scenario of page events into the host. Tests only;
 // the package target refuses to ship it.
 //
@@ -10,8 +10,11 @@
 //                                    E_FAIL); a "sync:" prefix returns it from the export itself
 //                                    instead of through the completion handler
 //   DUVREL_STANDIN_HOLD_ENVIRONMENT  environment creation never completes (any value)
+//   DUVREL_STANDIN_DELAY_ENVIRONMENT environment creation completes after this many milliseconds
 //   DUVREL_STANDIN_FAIL_CONTROLLER   controller creation completes with this HRESULT
 //   DUVREL_STANDIN_FAIL_VERSION      the version query fails with this HRESULT (no runtime)
+//   DUVREL_STANDIN_FIRST_VERSIONS    environment, controller, web view and settings answer only
+//                                    the first version of their interfaces (any value)
 #pragma once
 
 #include <windows.h>
@@ -24,11 +27,11 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/win32/webview2/com_object.h"
-#include "shell/win32/webview2/webview2_abi.h"
+#include "shell/win32/webview2/webview2_sdk.h"
 
 namespace duvrel::standin {
 
-using namespace duvrel::shell::webview2;  // NOLINT: the stand-in lives on this ABI
+using namespace duvrel::shell::webview2;  // NOLINT: the stand-in shares the host's COM helpers
 using Json = nlohmann::json;
 
 // --- configuration (the environment variables above) ---------------------------------------
@@ -39,10 +42,14 @@ struct Config {
   std::optional<HRESULT> fail_environment;
   bool fail_environment_sync = false;
   bool hold_environment = false;
+  UINT delay_environment_ms = 0;
   std::optional<HRESULT> fail_controller;
   std::optional<HRESULT> fail_version;
+  bool first_versions_only = false;
 };
 const Config& config();
+// How many of the next CreateWebResourceResponse calls fail (a replay step sets it). UI thread.
+int& create_response_failures();
 
 // --- the record ---------------------------------------------------------------------------------
 

@@ -1,8 +1,10 @@
-// Every slot of every declared interface answers E_NOTIMPL (and says so in the record) unless a
+// Every slot of every WebView2 interface answers E_NOTIMPL (and says so in the record) unless a
 // stand-in class overrides it: Stubbed<I> is I with a stub in each of its slots, parents included.
 #pragma once
 
-#include "shell/win32/webview2/webview2_abi.h"
+#include <webview2_method_lists.h>
+
+#include "shell/win32/webview2/webview2_sdk.h"
 #include "standin.h"
 
 namespace duvrel::standin {
@@ -20,7 +22,8 @@ struct OwnStubs<IUnknown, Base> : Base {};
 
 #define DUVREL_STANDIN_STUBS_FOR(Name)                                       \
   template <class Base>                                                      \
-  struct OwnStubs<Name, Base> : OwnStubs<typename Name::Parent, Base> {      \
+  struct OwnStubs<Name, Base> : OwnStubs<shell::webview2::ParentOf<Name>, Base> { \
+    using Interface = Name;                                                  \
     static constexpr const char* kStubInterface = #Name;                     \
     DUVREL_WV2_METHODS_##Name(DUVREL_STANDIN_STUB)                           \
   };
@@ -30,5 +33,36 @@ DUVREL_WV2_INTERFACES(DUVREL_STANDIN_STUBS_FOR)
 
 template <class I>
 using Stubbed = OwnStubs<I, I>;
+
+}  // namespace duvrel::standin
+
+namespace duvrel::standin {
+
+// The first version of I's family: ICoreWebView2 for ICoreWebView2_22.
+template <class I, class P = shell::webview2::ParentOf<I>>
+struct FirstVersion {
+  using type = typename FirstVersion<P>::type;
+};
+template <class I>
+struct FirstVersion<I, IUnknown> {
+  using type = I;
+};
+
+// A stand-in object implementing a family up to version I. With DUVREL_STANDIN_FIRST_VERSIONS
+// set it answers only the family's first version, as an old runtime would, so tests can see the
+// host skip what a runtime lacks.
+template <class I>
+class Versioned : public ComObject<Stubbed<I>> {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (out != nullptr && config().first_versions_only &&
+        !IsEqualIID(iid, __uuidof(typename FirstVersion<I>::type)) &&
+        shell::webview2::detail::interface_chain_has<I>(iid)) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    return ComObject<Stubbed<I>>::QueryInterface(iid, out);
+  }
+};
 
 }  // namespace duvrel::standin

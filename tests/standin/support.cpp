@@ -50,11 +50,20 @@ const Config& config() {
     s.fail_environment =
         hresult_variable(L"DUVREL_STANDIN_FAIL_ENVIRONMENT", &s.fail_environment_sync);
     s.hold_environment = environment_variable(L"DUVREL_STANDIN_HOLD_ENVIRONMENT").has_value();
+    if (auto delay = environment_variable(L"DUVREL_STANDIN_DELAY_ENVIRONMENT")) {
+      s.delay_environment_ms = static_cast<UINT>(std::wcstoul(delay->c_str(), nullptr, 10));
+    }
     s.fail_controller = hresult_variable(L"DUVREL_STANDIN_FAIL_CONTROLLER");
     s.fail_version = hresult_variable(L"DUVREL_STANDIN_FAIL_VERSION");
+    s.first_versions_only = environment_variable(L"DUVREL_STANDIN_FIRST_VERSIONS").has_value();
     return s;
   }();
   return loaded;
+}
+
+int& create_response_failures() {
+  static int failures = 0;
+  return failures;
 }
 
 // Microseconds since the process was created, for timing the host's start-up from the record.

@@ -202,6 +202,7 @@ WebResourceRequestedArgs::WebResourceRequestedArgs(
 HRESULT WebResourceRequestedArgs::get_Request(ICoreWebView2WebResourceRequest** request) {
   record_call("ICoreWebView2WebResourceRequestedEventArgs.get_Request");
   if (request == nullptr) return E_POINTER;
+  if (faults_.get_request) return E_FAIL;
   return request_.CopyTo(request);
 }
 
@@ -216,11 +217,19 @@ HRESULT WebResourceRequestedArgs::get_Response(ICoreWebView2WebResourceResponse*
 HRESULT WebResourceRequestedArgs::put_Response(ICoreWebView2WebResourceResponse* response) {
   record_call("ICoreWebView2WebResourceRequestedEventArgs.put_Response",
               {{"response_is_null", response == nullptr}});
+  if (faults_.put_response > 0) {
+    --faults_.put_response;
+    return E_FAIL;
+  }
   response_ = response;
   return S_OK;
 }
 
 HRESULT WebResourceRequestedArgs::GetDeferral(ICoreWebView2Deferral** deferral) {
+  if (faults_.get_deferral) {
+    record_call("ICoreWebView2WebResourceRequestedEventArgs.GetDeferral", {{"failed", true}});
+    return E_FAIL;
+  }
   return take_deferral(deferral_, deferral);
 }
 

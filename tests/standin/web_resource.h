@@ -57,6 +57,13 @@ class WebResourceResponse final : public ComObject<Stubbed<ICoreWebView2WebResou
   ComPtr<ResponseHeaders> headers_;
 };
 
+// Calls of one request's event arguments that fail, as a real runtime's may.
+struct RequestFaults {
+  bool get_request = false;
+  bool get_deferral = false;
+  int put_response = 0;  // how many put_Response calls fail before one succeeds
+};
+
 class WebResourceRequestedArgs final
     : public ComObject<Stubbed<ICoreWebView2WebResourceRequestedEventArgs2>> {
  public:
@@ -65,6 +72,7 @@ class WebResourceRequestedArgs final
                            COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source_kind);
 
   const std::shared_ptr<DeferralState>& deferral() const { return deferral_; }
+  void set_faults(RequestFaults faults) { faults_ = faults; }
   // The response the host put, or null.
   ICoreWebView2WebResourceResponse* response() const { return response_.Get(); }
 
@@ -82,6 +90,7 @@ class WebResourceRequestedArgs final
   COREWEBVIEW2_WEB_RESOURCE_CONTEXT context_;
   COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source_kind_;
   std::shared_ptr<DeferralState> deferral_ = std::make_shared<DeferralState>();
+  RequestFaults faults_;
 };
 
 }  // namespace duvrel::standin

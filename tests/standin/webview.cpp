@@ -94,6 +94,10 @@ bool Webview::filters_match(std::wstring_view uri, COREWEBVIEW2_WEB_RESOURCE_CON
 size_t Webview::raise_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args) {
   return web_resource_requested_.raise(static_cast<ICoreWebView2*>(this), args);
 }
+size_t Webview::raise_frame_created(ICoreWebView2FrameCreatedEventArgs* args) {
+  return frame_created_.raise(static_cast<ICoreWebView2*>(this), args);
+}
+
 size_t Webview::raise_web_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
   return web_message_received_.raise(static_cast<ICoreWebView2*>(this), args);
 }
@@ -214,7 +218,7 @@ DUVREL_STANDIN_EVENT(ICoreWebView2_2, WebResourceResponseReceived, opaque_,
                      ICoreWebView2WebResourceResponseReceivedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2_2, DOMContentLoaded, opaque_,
                      ICoreWebView2DOMContentLoadedEventHandler)
-DUVREL_STANDIN_EVENT(ICoreWebView2_4, FrameCreated, opaque_, ICoreWebView2FrameCreatedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2_4, FrameCreated, frame_created_, ICoreWebView2FrameCreatedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2_4, DownloadStarting, download_starting_,
                      ICoreWebView2DownloadStartingEventHandler)
 #undef DUVREL_STANDIN_EVENT

@@ -29,7 +29,7 @@ namespace duvrel::standin {
   X(ICoreWebView2Settings8, IsReputationCheckingRequired, TRUE)         \
   X(ICoreWebView2Settings9, IsNonClientRegionSupportEnabled, FALSE)
 
-class Settings final : public ComObject<Stubbed<ICoreWebView2Settings9>> {
+class Settings final : public Versioned<ICoreWebView2Settings9> {
  public:
 #define DUVREL_STANDIN_BOOL_ACCESSORS(Interface, Name, initial)                  \
   HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {                   \
@@ -84,7 +84,7 @@ struct ResourceFilter {
   std::uint32_t source_kinds;
 };
 
-class Webview final : public ComObject<Stubbed<ICoreWebView2_22>> {
+class Webview final : public Versioned<ICoreWebView2_22> {
  public:
   Webview(HWND host_window, ComPtr<ICoreWebView2Environment> environment, ComPtr<Profile> profile)
       : host_window_(host_window), environment_(std::move(environment)), profile_(std::move(profile)) {}
@@ -99,6 +99,7 @@ class Webview final : public ComObject<Stubbed<ICoreWebView2_22>> {
                      std::uint32_t source_kind) const;
   size_t raise_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
   size_t raise_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
+  size_t raise_frame_created(ICoreWebView2FrameCreatedEventArgs* args);
   size_t raise_new_window(ICoreWebView2NewWindowRequestedEventArgs* args);
   size_t raise_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
   size_t raise_permission(ICoreWebView2PermissionRequestedEventArgs* args);
@@ -244,6 +245,7 @@ class Webview final : public ComObject<Stubbed<ICoreWebView2_22>> {
   EventList<ICoreWebView2WebResourceRequestedEventHandler> web_resource_requested_;
   EventList<ICoreWebView2WindowCloseRequestedEventHandler> window_close_requested_;
   EventList<ICoreWebView2DownloadStartingEventHandler> download_starting_;
+  EventList<ICoreWebView2FrameCreatedEventHandler> frame_created_;
   OpaqueEventList opaque_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -350,6 +351,274 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
   ASSERT_EQ(wm_close.size(), 1u);
   EXPECT_EQ(wm_close[0]["window_exists"], true);
   EXPECT_GT(wm_close[0]["seq"].get<long>(), rec[closed]["seq"].get<long>());
+}
+
+Json endpoint_call(int callback, int error, const std::string& key = "{{invoke_key}}") {
+  return {{"cmd", "plugin:window|start_dragging"},
+          {"callback", callback},
+          {"error", error},
+          {"options", {{"customProtocolIpcBlocked", true}}},
+          {"payload", Json::object()},
+          {"__DUVREL_INVOKE_KEY__", key}};
+}
+
+// An iframe's posted messages reach the bridge through its frame, at any depth, and the reply
+// runs in that frame and nowhere else; a destroyed frame's handlers are gone, and the top
+// document is answered as before.
+TEST_F(Webview2HostFlow, FrameMessagesAreAnsweredInTheirFrame) {
+  Json steps = Json::array();
+  steps.push_back({{"type", "frame_created"}, {"id", "a"}, {"name", "child"}});
+  steps.push_back({{"type", "frame_created"}, {"id", "b"}, {"parent", "a"}, {"name", "grandchild"}});
+  steps.push_back({{"type", "frame_message"}, {"frame", "a"}, {"source", "https://embed.example/a"},
+                   {"string", endpoint_call(31, 32).dump()}});
+  steps.push_back({{"type", "frame_message"}, {"frame", "b"}, {"source", "https://embed.example/b"},
+                   {"string", endpoint_call(41, 42).dump()}});
+  steps.push_back({{"type", "frame_message"}, {"frame", "a"}, {"source", "https://embed.example/a"},
+                   {"string", endpoint_call(51, 52, "00000000000000000000").dump()}});
+  steps.push_back({{"type", "frame_destroyed"}, {"frame", "a"}});
+  steps.push_back({{"type", "frame_message"}, {"frame", "a"}, {"source", "https://embed.example/a"},
+                   {"string", endpoint_call(61, 62).dump()}});
+  steps.push_back({{"type", "web_message"}, {"source", kService + "/home"},
+                   {"string", endpoint_call(71, 72).dump()}});
+  const test::RunResult result = run(Json{{"steps", steps}}.dump());
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = record();
+
+  for (int step : {0, 1}) {
+    const Json* created = replay_step(rec, step);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ((*created)["handlers"], 1) << created->dump();
+    EXPECT_EQ((*created)["message_handlers"], 1) << created->dump();
+    EXPECT_EQ((*created)["destroyed_handlers"], 1) << created->dump();
+    EXPECT_EQ((*created)["frame_created_handlers"], 1) << created->dump();
+  }
+  for (auto [step, error_callback] : {std::pair{2, "32"}, std::pair{3, "42"}}) {
+    const Json* posted = replay_step(rec, step);
+    ASSERT_NE(posted, nullptr);
+    ASSERT_EQ((*posted)["execute_script"].size(), 1u) << posted->dump();
+    const std::string reply = (*posted)["execute_script"][0];
+    EXPECT_NE(reply.find("runCallback"), std::string::npos) << reply;
+    EXPECT_NE(reply.find(error_callback), std::string::npos) << reply;
+    EXPECT_EQ((*posted)["top_execute_script"], Json::array()) << posted->dump();
+  }
+  const Json* wrong_key = replay_step(rec, 4);
+  ASSERT_NE(wrong_key, nullptr);
+  EXPECT_EQ((*wrong_key)["execute_script"], Json::array());
+
+  const Json* destroyed = replay_step(rec, 5);
+  ASSERT_NE(destroyed, nullptr);
+  EXPECT_EQ((*destroyed)["message_handlers_left"], 0) << destroyed->dump();
+  EXPECT_EQ((*destroyed)["frame_created_handlers_left"], 0) << destroyed->dump();
+  EXPECT_EQ((*destroyed)["destroyed_handlers_left"], 0) << destroyed->dump();
+  const Json* after_destroy = replay_step(rec, 6);
+  ASSERT_NE(after_destroy, nullptr);
+  EXPECT_EQ((*after_destroy)["handlers"], 0);
+
+  const Json* top = replay_step(rec, 7);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ((*top)["execute_script"].size(), 1u) << top->dump();
+  EXPECT_NE((*top)["execute_script"][0].get<std::string>().find("72"), std::string::npos);
+
+  // Every frame handler added was taken off: "a" when it went, "b" with the web view.
+  for (const char* add : {"ICoreWebView2Frame2.add_WebMessageReceived", "ICoreWebView2Frame.add_Destroyed",
+                          "ICoreWebView2Frame7.add_FrameCreated", "ICoreWebView2_4.add_FrameCreated"}) {
+    const std::string remove = std::string(add).replace(std::string(add).find(".add_"), 5, ".remove_");
+    EXPECT_EQ(test::entries_with(rec, "call", add).size(), test::entries_with(rec, "call", remove).size())
+        << add;
+    EXPECT_GE(test::entries_with(rec, "call", add).size(), 1u) << add;
+  }
+}
+
+// Whatever fails while a request is answered, it ends with a response in place: a request let
+// go without one would continue to the network with its invoke-key header.
+TEST_F(Webview2HostFlow, EveryFailurePathAnswersAndNothingReachesTheNetwork) {
+  const Json endpoint_headers = {{"Origin", kService}, {"Content-Type", "application/json"},
+                                 {"Duvrel-Callback", "11"}, {"Duvrel-Error", "12"},
+                                 {"Duvrel-Invoke-Key", "{{invoke_key}}"}};
+  const Json endpoint = {{"type", "web_resource_request"},
+                         {"uri", "http://ipc.localhost/plugin%3Awindow%7Cstart_dragging"},
+                         {"method", "POST"}, {"context", "fetch"}, {"headers", endpoint_headers},
+                         {"body", "{}"}, {"deferral_timeout_ms", 2000}};
+  const Json local = {{"type", "web_resource_request"}, {"uri", "http://duvrel.localhost/"},
+                      {"headers", {{"Origin", kService}}}, {"deferral_timeout_ms", 2000}};
+  struct Case {
+    Json step;
+    const char* fault;
+  };
+  const std::vector<Case> cases = {
+      {endpoint, "get_request"},   {local, "get_request"},    {local, "get_deferral"},
+      {endpoint, "create_response"}, {local, "create_response"}, {endpoint, "put_response"},
+      {local, "put_response"},
+  };
+  Json steps = Json::array();
+  for (const Case& c : cases) {
+    Json step = c.step;
+    step["fail"] = Json::array({c.fault});
+    steps.push_back(step);
+  }
+  Json wrong_key = endpoint;
+  wrong_key["headers"]["Duvrel-Invoke-Key"] = "00000000000000000000";
+  wrong_key["deferral_timeout_ms"] = 300;
+  wrong_key["fail"] = Json::array({"create_response"});
+  steps.push_back(wrong_key);
+  const test::RunResult result = run(Json{{"steps", steps}}.dump());
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = record();
+
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(std::to_string(i) + ": " + cases[i].fault);
+    const Json* outcome = replay_step(rec, static_cast<int>(i));
+    ASSERT_NE(outcome, nullptr);
+    ASSERT_TRUE((*outcome)["response"].is_object()) << outcome->dump();
+    EXPECT_NE((*outcome)["deferral"], "pending") << outcome->dump();
+    EXPECT_EQ((*outcome)["response"]["status"], 500) << outcome->dump();
+    // No cross-origin header: the page's fetch fails as it would on a network error.
+    EXPECT_EQ(header((*outcome)["response"], "Access-Control-Allow-Origin"), "<absent>");
+  }
+  // A wrong key is still never answered.
+  const Json* held = replay_step(rec, static_cast<int>(cases.size()));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ((*held)["deferral"], "pending");
+  EXPECT_EQ((*held)["response"], nullptr);
+}
+
+// A page that floods the endpoint with a wrong key cannot make the host hold more than a few
+// requests: the oldest end as failures, and a new top document ends the rest.
+TEST_F(Webview2HostFlow, AFloodOfWrongKeyRequestsIsHeldToTheBound) {
+  const Json wrong_headers = {{"Origin", kService}, {"Content-Type", "application/json"},
+                              {"Duvrel-Callback", "11"}, {"Duvrel-Error", "12"},
+                              {"Duvrel-Invoke-Key", "00000000000000000000"}};
+  constexpr long long kFlood = 100000;
+  Json steps = Json::array();
+  steps.push_back({{"type", "flood"}, {"count", kFlood},
+                   {"uri", "http://ipc.localhost/plugin%3Awindow%7Cstart_dragging"},
+                   {"headers", wrong_headers}, {"body", "{}"}});
+  steps.push_back({{"type", "web_resource_request"}, {"uri", "http://duvrel.localhost/"},
+                   {"headers", {{"Origin", kService}}}});
+  steps.push_back({{"type", "web_resource_request"},
+                   {"uri", "http://ipc.localhost/plugin%3Awindow%7Cstart_dragging"},
+                   {"method", "POST"}, {"context", "fetch"}, {"headers", wrong_headers},
+                   {"body", "{}"}, {"deferral_timeout_ms", 200}});
+  steps.push_back({{"type", "navigation"}, {"uri", kService + "/next"}});
+  steps.push_back({{"type", "wait"}, {"ms", 200}});
+  const test::RunResult result = run(Json{{"steps", steps}}.dump());
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = record();
+
+  const Json* flood = replay_step(rec, 0);
+  ASSERT_NE(flood, nullptr);
+  constexpr long long kBound = 16;  // WebViewBridge::kMaxHeldRequests
+  EXPECT_EQ((*flood)["deferrals_taken"], kFlood) << flood->dump();
+  EXPECT_EQ((*flood)["held"], kBound) << flood->dump();
+  EXPECT_EQ((*flood)["completed"], kFlood - kBound);
+  EXPECT_EQ((*flood)["completed_with_response"], kFlood - kBound);
+  EXPECT_EQ((*flood)["completed_statuses"], Json({{"500", kFlood - kBound}}));
+  std::printf("flood of %lld wrong-key requests: working set %.1f MiB before, %.1f MiB after\n", kFlood,
+              (*flood)["working_set_before"].get<double>() / 1048576.0,
+              (*flood)["working_set_after"].get<double>() / 1048576.0);
+
+  // The flood pushed out no local-origin request.
+  const Json* page = replay_step(rec, 1);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE((*page)["response"].is_object()) << page->dump();
+  EXPECT_EQ((*page)["response"]["status"], 200);
+
+  // Held until the top document changed, then ended as a failure.
+  const Json* held = replay_step(rec, 2);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ((*held)["deferral"], "pending");
+  const auto late = test::entries_with(rec, "replay", "late_completion");
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0]["step"], 2);
+  ASSERT_TRUE(late[0]["response"].is_object()) << late[0].dump();
+  EXPECT_EQ(late[0]["response"]["status"], 500);
+  const auto navigations = test::entries_with(rec, "event", "navigation");
+  ASSERT_FALSE(navigations.empty());
+  EXPECT_EQ(navigations.back()["uri"], kService + "/next");
+  EXPECT_GT(late[0]["seq"].get<long>(), navigations.back()["seq"].get<long>());
+}
+
+// The web view fills the window even when the window changes while WebView2 is still starting.
+TEST_F(Webview2HostFlow, ResizesDuringASlowStartReachTheWebView) {
+  std::atomic<bool> resized{false};
+  std::thread resizer([&resized] {
+    for (int i = 0; i < 300; ++i) {
+      if (HWND window = FindWindowW(L"DuvrelWindow", L"Duvrel")) {
+        Sleep(300);
+        SetWindowPos(window, nullptr, 0, 0, 700, 650, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Sleep(200);
+        ShowWindow(window, SW_MAXIMIZE);
+        resized = true;
+        return;
+      }
+      Sleep(50);
+    }
+  });
+  const test::RunResult result = run(R"({"steps": [{"type": "wait", "ms": 300}]})",
+                                     {{L"DUVREL_STANDIN_DELAY_ENVIRONMENT", L"2500"}});
+  resizer.join();
+  ASSERT_TRUE(resized.load());
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = record();
+  ASSERT_EQ(test::entries_with(rec, "event", "environment_delayed").size(), 1u);
+  const auto closing = test::entries_with(rec, "event", "wm_close");
+  ASSERT_EQ(closing.size(), 1u);
+  const Json& client = closing[0]["client"];
+  ASSERT_TRUE(client.is_object()) << closing[0].dump();
+  EXPECT_EQ(closing[0]["host_window"], client) << closing[0].dump();
+  const auto bounds = test::entries_with(rec, "call", "ICoreWebView2Controller.put_Bounds");
+  ASSERT_FALSE(bounds.empty());
+  const Json& last = bounds.back()["bounds"];
+  EXPECT_EQ(last["right"].get<int>() - last["left"].get<int>(), client["width"].get<int>());
+  EXPECT_EQ(last["bottom"].get<int>() - last["top"].get<int>(), client["height"].get<int>());
+}
+
+// A runtime that offers only the first version of each interface: the host skips every later
+// feature (controller options, later settings, profile colour scheme, external drop, downloads,
+// source kinds) and still navigates and answers the page.
+TEST_F(Webview2HostFlow, AFirstVersionRuntimeGetsOnlyFirstVersionCalls) {
+  Json steps = Json::array();
+  steps.push_back({{"type", "web_resource_request"}, {"uri", "http://duvrel.localhost/"},
+                   {"headers", {{"Origin", kService}}}});
+  const test::RunResult result =
+      run(Json{{"steps", steps}}.dump(), {{L"DUVREL_STANDIN_FIRST_VERSIONS", L"1"}});
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = record();
+
+  std::vector<std::string> later_versions;
+  for (const Json& e : rec) {
+    const std::string call = e.value("call", "");
+    const std::string interface_name = call.substr(0, call.find('.'));
+    // Named after the interface that declares the method: a digit or "_N" marks a later version.
+    const bool later = interface_name.find("ICoreWebView2_") == 0 ||
+                       (interface_name.find("ICoreWebView2Settings") == 0 &&
+                        interface_name != "ICoreWebView2Settings") ||
+                       (interface_name.find("ICoreWebView2Controller") == 0 &&
+                        interface_name != "ICoreWebView2Controller") ||
+                       (interface_name.find("ICoreWebView2Environment") == 0 &&
+                        interface_name != "ICoreWebView2Environment") ||
+                       interface_name == "ICoreWebView2Profile" ||
+                       interface_name.find("ICoreWebView2ControllerOptions") == 0;
+    if (later) later_versions.push_back(call);
+  }
+  EXPECT_EQ(later_versions, std::vector<std::string>{});
+  EXPECT_EQ(test::entries_with(rec, "call", "ICoreWebView2Environment.CreateCoreWebView2Controller").size(), 1u);
+  const auto filters = test::entries_with(rec, "call", "ICoreWebView2.AddWebResourceRequestedFilter");
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0]["uri"], "http://ipc.*");
+  EXPECT_EQ(test::entries_with(rec, "call", "ICoreWebView2Settings.put_IsStatusBarEnabled").size(), 1u);
+  const long navigate = test::index_of(rec, "call", "ICoreWebView2.Navigate");
+  ASSERT_GE(navigate, 0);
+  EXPECT_EQ(rec[navigate]["uri"], kService + "/home");
+  const Json* local = replay_step(rec, 0);
+  ASSERT_NE(local, nullptr);
+  ASSERT_TRUE((*local)["response"].is_object()) << local->dump();
+  EXPECT_EQ((*local)["response"]["status"], 200);
 }
 
 // A runtime that cannot make the environment ends start-up with its error, through fail-fast.

@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <atomic>
 #include <thread>
 
 #include "../standin/test_support.h"
@@ -208,31 +209,44 @@ TEST_P(Webview2HostRun, CreationFailuresEndStartUpWithTheWebView2Error) {
   }
 }
 
-// If the loop is told to quit while creation waits for WebView2, creation fails rather than
-// waiting on.
-TEST_P(Webview2HostRun, AQuitDuringTheWaitFailsCreation) {
+// The user closing the window, or the loop told to quit, while WebView2 is still starting ends
+// the program normally: exit status 0, no report, and no web view made after all (the runtime
+// answers later, when the program would have waited on).
+TEST_P(Webview2HostRun, QuittingDuringASlowStartEndsNormally) {
   const wchar_t* title = GetParam().window_title;
-  std::thread quitter([title] {
-    // The window exists before its web view is created; its thread is the one waiting.
-    for (int i = 0; i < 600; ++i) {
-      if (HWND window = FindWindowW(nullptr, title)) {
-        Sleep(300);  // let creation reach its wait
-        PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
-        return;
+  for (const bool close_window : {false, true}) {
+    SCOPED_TRACE(close_window ? "window closed" : "loop told to quit");
+    std::filesystem::remove(folder_ / "record.jsonl");
+    std::atomic<bool> sent{false};
+    std::thread quitter([title, close_window, &sent] {
+      // The window exists before its web view is created; its thread is the one waiting.
+      for (int i = 0; i < 600; ++i) {
+        if (HWND window = FindWindowW(nullptr, title)) {
+          Sleep(400);  // let creation reach its wait
+          if (close_window) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+          } else {
+            PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
+          }
+          sent = true;
+          return;
+        }
+        Sleep(50);
       }
-      Sleep(50);
+    });
+    const test::RunResult result = run({{L"DUVREL_STANDIN_DELAY_ENVIRONMENT", L"4000"}});
+    quitter.join();
+    ASSERT_TRUE(sent.load());
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+    EXPECT_EQ(result.stderr_text.find("Failed to setup app"), std::string::npos) << result.stderr_text;
+    const std::vector<Json> rec = record();
+    EXPECT_EQ(test::entries_with(rec, "event", "environment_delayed").size(), 1u);
+    for (const Json& e : rec) {
+      const std::string call = e.value("call", "");
+      EXPECT_EQ(call.find("CreateCoreWebView2Controller"), std::string::npos) << call;
     }
-  });
-  const test::RunResult result = run({{L"DUVREL_STANDIN_HOLD_ENVIRONMENT", L"1"}});
-  quitter.join();
-  ASSERT_FALSE(result.timed_out);
-  EXPECT_EQ(result.exit_code, 0xC0000409u);
-  EXPECT_NE(result.stderr_text.find("failed to create webview: WebView2 error: " + system_message(E_ABORT)),
-            std::string::npos)
-      << result.stderr_text;
-  const std::vector<Json> rec = record();
-  EXPECT_EQ(test::entries_with(rec, "event", "environment_held").size(), 1u);
-  EXPECT_TRUE(test::entries_with(rec, "call", "ICoreWebView2Environment.CreateCoreWebView2Controller").empty());
+  }
 }
 
 }  // namespace

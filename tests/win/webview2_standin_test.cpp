@@ -1,4 +1,4 @@
-// The stand-in runtime's replay, driven in this process through the ABI header and our handler
+// The stand-in runtime's replay, driven in this process through the SDK header and our handler
 // template: each kind of scenario step reaches the handlers, and what they answer is recorded.
 #include <gtest/gtest.h>
 

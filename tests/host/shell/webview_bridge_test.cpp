@@ -3,8 +3,11 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "assets/local_scheme.h"
 #include "bridge/page_names.h"
@@ -124,6 +127,66 @@ TEST(WebViewBridge, WrongInvokeKeyIsNeverAnswered) {
                 R"({"cmd":"x","callback":1,"error":2,"payload":{},"__DUVREL_INVOKE_KEY__":"nope"})",
                 "https://app.example/home"),
             std::nullopt);
+}
+
+// Wrong-key requests are held, but never more than the bound: past it the oldest ends as a
+// failure (never an answer), a top-document navigation ends them all, and a flood cannot push
+// out a local-origin request that waits for a worker.
+TEST(WebViewBridge, HeldWrongKeyRequestsAreBoundedOldestFirstAndReleasedOnNavigation) {
+  auto bridge = process().make_bridge(identity_at("https://app.example/home"));
+  std::mutex mutex;
+  std::vector<std::pair<int, net::Response>> ended;
+  auto responder_for = [&](int index) {
+    return [&, index](net::Response r) {
+      std::lock_guard lock(mutex);
+      ended.emplace_back(index, std::move(r));
+    };
+  };
+  auto local = std::make_shared<std::promise<net::Response>>();
+  net::Request page;
+  page.url = "http://duvrel.localhost/";
+  ASSERT_EQ(bridge->handle_request(page, [local](net::Response r) { local->set_value(std::move(r)); }),
+            RequestHandling::answered);
+
+  constexpr int kExtra = 5;
+  const int total = static_cast<int>(WebViewBridge::kMaxHeldRequests) + kExtra;
+  for (int i = 0; i < total; ++i) {
+    EXPECT_EQ(bridge->handle_request(post("http://ipc.localhost/x", "https://app.example",
+                                          "wrong-key-0123456789"),
+                                     responder_for(i)),
+              RequestHandling::no_answer);
+  }
+  EXPECT_EQ(bridge->held_requests(), WebViewBridge::kMaxHeldRequests);
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(ended.size(), static_cast<size_t>(kExtra));
+    for (int i = 0; i < kExtra; ++i) {
+      EXPECT_EQ(ended[i].first, i);
+      EXPECT_TRUE(ended[i].second.failed);
+      EXPECT_TRUE(ended[i].second.body.empty());
+    }
+  }
+  auto answered = local->get_future();
+  ASSERT_EQ(answered.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(answered.get().status, 200);
+
+  bridge->release_held_requests();
+  EXPECT_EQ(bridge->held_requests(), 0u);
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(ended.size(), static_cast<size_t>(total));
+    for (const auto& [index, response] : ended) EXPECT_TRUE(response.failed) << index;
+  }
+
+  // Held when the web view goes: dropped with it, not ended as failures by the bridge.
+  ASSERT_EQ(bridge->handle_request(post("http://ipc.localhost/x", "https://app.example",
+                                        "wrong-key-0123456789"),
+                                   responder_for(total)),
+            RequestHandling::no_answer);
+  bridge->webview_gone();
+  EXPECT_EQ(bridge->held_requests(), 0u);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(ended.size(), static_cast<size_t>(total));
 }
 
 TEST(WebViewBridge, GoneWebViewGets500AndNoMessageReplies) {

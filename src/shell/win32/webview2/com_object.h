@@ -12,14 +12,11 @@
 #include <utility>
 
 #include "common/fatal.h"
-#include "shell/win32/webview2/webview2_abi.h"
+#include "shell/win32/webview2/webview2_sdk.h"
 
 namespace duvrel::shell::webview2 {
 
 using Microsoft::WRL::ComPtr;
-
-// The slot layout below is the x64 one: one calling convention, 8-byte vtable entries.
-static_assert(sizeof(void*) == 8, "the WebView2 ABI header is written for x86-64");
 
 namespace detail {
 
@@ -29,14 +26,25 @@ bool interface_chain_has(REFIID iid) {
   if constexpr (std::is_same_v<T, IUnknown>) {
     return false;
   } else {
-    return IsEqualIID(iid, T::kIid) || interface_chain_has<typename T::Parent>(iid);
+    return IsEqualIID(iid, __uuidof(T)) || interface_chain_has<ParentOf<T>>(iid);
   }
 }
 
+// The WebView2 interface a base class implements: the class itself, or the `Interface` a class
+// derived from an interface names.
+template <class T, class = void>
+struct ImplementedInterface {
+  using type = T;
+};
+template <class T>
+struct ImplementedInterface<T, std::void_t<typename T::Interface>> {
+  using type = typename T::Interface;
+};
+
 }  // namespace detail
 
-// Base of every COM class of ours. `Bases` are WebView2 interfaces (or classes derived from one
-// that keep its `kIid` and `Parent`). Objects start with one reference, owned by make_com's
+// Base of every COM class of ours. `Bases` are WebView2 interfaces, or classes derived from one
+// that name it as `Interface`. Objects start with one reference, owned by make_com's
 // ComPtr, and delete themselves when the last reference goes.
 template <class... Bases>
 class ComObject : public Bases... {
@@ -53,7 +61,7 @@ class ComObject : public Bases... {
     } else {
       // The first base whose chain holds the IID answers; a pointer to the most derived
       // interface of a chain is a valid pointer to each of its ancestors.
-      (void)((detail::interface_chain_has<Bases>(iid) &&
+      (void)((detail::interface_chain_has<typename detail::ImplementedInterface<Bases>::type>(iid) &&
               (*out = static_cast<void*>(static_cast<Bases*>(this)), true)) ||
              ...);
     }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "net/http.h"
-#include "shell/win32/webview2/webview2_abi.h"
+#include "shell/win32/webview2/webview2_sdk.h"
 
 namespace duvrel::shell::webview2 {
 

@@ -1,7 +1,5 @@
 #include "shell/win32/webview2/missing_runtime.h"
 
-#include <windows.h>
-#include <commctrl.h>
 #include <shellapi.h>
 
 #include <string>
@@ -26,28 +24,35 @@ std::wstring content(bool with_link) {
 }
 
 HRESULT CALLBACK on_dialog_event(HWND, UINT notification, WPARAM, LPARAM lparam, LONG_PTR) {
-  if (notification == TDN_HYPERLINK_CLICKED) {
-    ShellExecuteW(nullptr, L"open", reinterpret_cast<LPCWSTR>(lparam), nullptr, nullptr,
-                  SW_SHOWNORMAL);
+  if (notification == TDN_HYPERLINK_CLICKED && lparam != 0) {
+    missing_runtime_ui().open_link(reinterpret_cast<LPCWSTR>(lparam));
   }
   return S_OK;
 }
 
-using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
-
 // TaskDialogIndirect exists only in common controls version 6, which the executable's manifest
 // binds; looked up at run time so a missing version 6 cannot stop the program from loading.
-TaskDialogIndirectFn find_task_dialog() {
+MissingRuntimeUi::TaskDialogFn find_task_dialog() {
   HMODULE comctl = LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (comctl == nullptr) return nullptr;
-  return reinterpret_cast<TaskDialogIndirectFn>(
+  return reinterpret_cast<MissingRuntimeUi::TaskDialogFn>(
       reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialogIndirect")));
+}
+
+void open_in_browser(LPCWSTR url) {
+  ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace
 
+MissingRuntimeUi& missing_runtime_ui() {
+  static MissingRuntimeUi ui{find_task_dialog, MessageBoxW, open_in_browser};
+  return ui;
+}
+
 void show_missing_runtime_dialog() {
-  if (TaskDialogIndirectFn task_dialog = find_task_dialog()) {
+  MissingRuntimeUi& ui = missing_runtime_ui();
+  if (MissingRuntimeUi::TaskDialogFn task_dialog = ui.find_task_dialog()) {
     const std::wstring text = content(true);
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;
@@ -63,7 +68,7 @@ void show_missing_runtime_dialog() {
   }
   // Without version 6 the user still learns why the program ends, with the address as text.
   const std::wstring text = content(false);
-  MessageBoxW(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
+  ui.message_box(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
 }
 
 void fail_missing_runtime() {

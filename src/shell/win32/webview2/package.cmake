@@ -1,20 +1,25 @@
-# Copies duvrel.exe and the WebView2 loader into the package folder. Refuses the test stand-in,
-# which carries a marker string and must never ship.
+# Copies duvrel.exe, the WebView2 loader and the licence of Microsoft's WebView2 SDK into the
+# package folder. Refuses the test runtimes, which carry a marker string and must never ship.
+#   -DEXE=... -DLOADER=... -DLICENCE=... -DOUT=...
 if(NOT LOADER)
-  message(FATAL_ERROR "Set DUVREL_WEBVIEW2_LOADER to Microsoft's x64 WebView2Loader.dll "
-                      "(WebView2 SDK package, build/native/x64/) to build the package.")
+  message(FATAL_ERROR "No WebView2Loader.dll given: restore the WebView2 SDK (scripts/setup.sh) "
+                      "or set DUVREL_WEBVIEW2_LOADER to Microsoft's x64 WebView2Loader.dll.")
 endif()
 if(NOT EXISTS "${LOADER}")
-  message(FATAL_ERROR "DUVREL_WEBVIEW2_LOADER: ${LOADER} does not exist")
+  message(FATAL_ERROR "WebView2 loader ${LOADER} does not exist")
 endif()
 get_filename_component(name "${LOADER}" NAME)
 if(NOT name STREQUAL "WebView2Loader.dll")
-  message(FATAL_ERROR "DUVREL_WEBVIEW2_LOADER must name a file called WebView2Loader.dll, not ${name}")
+  message(FATAL_ERROR "The WebView2 loader must be a file called WebView2Loader.dll, not ${name}")
 endif()
 file(STRINGS "${LOADER}" standin_marker LIMIT_COUNT 1 REGEX "duvrel-test-standin-runtime")
 if(standin_marker)
   message(FATAL_ERROR "${LOADER} is the test stand-in runtime, not Microsoft's loader")
 endif()
+if(NOT LICENCE OR NOT EXISTS "${LICENCE}")
+  message(FATAL_ERROR "The WebView2 SDK's licence text (${LICENCE}) is missing: it ships with the loader")
+endif()
 file(MAKE_DIRECTORY "${OUT}")
 file(COPY "${EXE}" "${LOADER}" DESTINATION "${OUT}")
+file(COPY_FILE "${LICENCE}" "${OUT}/WebView2Loader-LICENSE.txt")
 message(STATUS "Package: ${OUT}")

@@ -91,6 +91,8 @@ Result<Unit> create_window_webview(HWND parent, const WindowEntry& entry,
       parent, entry, app_manifest, *state.loader, std::move(services));
   // Web view creation is the shell's runtime layer: its errors display as "runtime error: ...".
   if (!host) return make_error(std::string(kRuntimeErrorPrefix) + host.error().message);
+  // A null host: creation was abandoned because the user closed the window or the loop was told
+  // to quit meanwhile. Not a failure: the loop ends as it would have anyway.
   return Unit{};
 }
 

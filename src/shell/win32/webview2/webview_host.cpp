@@ -26,9 +26,6 @@ namespace {
 constexpr wchar_t kHostWindowClass[] = L"DuvrelWebviewHost";
 constexpr UINT_PTR kParentSubclassId = 0x64757672;  // "duvr"
 constexpr UINT_PTR kHostSubclassId = 0x64757677;    // "duvw"
-// The application's schemes, reached as http://<name>.localhost: the bridge endpoint and the
-// local origin.
-constexpr std::string_view kCustomSchemes[] = {bridge::kEndpointScheme, assets::kLocalScheme};
 constexpr std::string_view kBlankAddress = "about:blank";
 // Web views are always shown: the host window is created visible and the controller made visible.
 constexpr bool kWebviewVisible = true;
@@ -82,10 +79,12 @@ std::optional<std::wstring> data_folder(const WindowEntry& entry,
 }
 
 // One asynchronous creation step: start it with a completion handler, wait (dispatching
-// messages) for the handler, and take what it delivers. The state is shared with the handler,
-// which may still run after a failed wait.
+// messages) for the handler, and take what it delivers. The wait also ends when `give_up` says
+// so or the loop is told to quit (`*quit_seen`). The state is shared with the handler, which may
+// still run after a failed wait.
 template <class HandlerInterface, class Created, class Start>
-Result<ComPtr<Created>> create_and_wait(Start start) {
+Result<ComPtr<Created>> create_and_wait(Start start, const std::function<bool()>& give_up,
+                                        bool* quit_seen) {
   struct State {
     bool done = false;
     HRESULT error = S_OK;
@@ -100,9 +99,11 @@ Result<ComPtr<Created>> create_and_wait(Start start) {
         return S_OK;
       });
   if (const HRESULT hr = start(handler.Get()); FAILED(hr)) return webview2_error(hr);
-  if (auto waited = pump_messages_until([&state] { return state->done; }); !waited) {
+  if (auto waited = pump_messages_until([&] { return state->done || give_up(); }, quit_seen);
+      !waited) {
     return waited.error();
   }
+  if (!state->done) return webview2_error(E_ABORT);
   if (FAILED(state->error)) return webview2_error(state->error);
   if (!state->created) return webview2_error(E_POINTER);
   return state->created;
@@ -113,11 +114,6 @@ Result<ComPtr<Created>> create_and_wait(Start start) {
 std::map<std::wstring, ComPtr<ICoreWebView2Environment>>& environments() {
   static std::map<std::wstring, ComPtr<ICoreWebView2Environment>> shared;
   return shared;
-}
-
-COREWEBVIEW2_PREFERRED_COLOR_SCHEME color_scheme_of(Theme theme) {
-  return theme == Theme::dark ? COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK
-                              : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT;
 }
 
 // The controller's default background: an entry colour made opaque unless fully transparent;
@@ -169,35 +165,49 @@ Result<WebviewHost*> WebviewHost::attach(HWND parent, const WindowEntry& entry,
   if (!host_window) return host_window.error();
 
   std::unique_ptr<WebviewHost> host(new WebviewHost(parent, *host_window, std::move(services)));
+  // Both subclasses before the first wait: the window is already visible, and with a runtime
+  // that takes seconds to start, its resizes must reach the web view's window meanwhile.
   if (!SetWindowSubclass(host->host_window_, host_subclass, kHostSubclassId,
                          reinterpret_cast<DWORD_PTR>(host.get()))) {
     const DWORD error = GetLastError();
     DestroyWindow(host->host_window_);
     return windows_error(error);
   }
-  if (auto created = host->create(entry, app_manifest, loader); !created) {
-    host->end_webview();
-    DestroyWindow(host->host_window_);
-    return created.error();
-  }
-  // Step 17: the application window's messages that concern the web view.
   if (!SetWindowSubclass(parent, parent_subclass, kParentSubclassId,
                          reinterpret_cast<DWORD_PTR>(host.get()))) {
     const DWORD error = GetLastError();
-    host->end_webview();
+    RemoveWindowSubclass(host->host_window_, host_subclass, kHostSubclassId);
     DestroyWindow(host->host_window_);
     return windows_error(error);
   }
-  // Step 18: shown only now, when everything is in place.
+  host->creating_ = true;
+  Result<Unit> created = host->create(entry, app_manifest, loader);
+  host->creating_ = false;
+  if (host->abandoned()) {
+    host->discard();
+    return static_cast<WebviewHost*>(nullptr);
+  }
+  if (!created) {
+    host->discard();
+    return created.error();
+  }
+  // Shown only now, when everything is in place.
   if (const HRESULT hr = host->controller_->put_IsVisible(kWebviewVisible ? TRUE : FALSE);
       FAILED(hr)) {
-    RemoveWindowSubclass(parent, parent_subclass, kParentSubclassId);
-    host->end_webview();
-    DestroyWindow(host->host_window_);
+    host->discard();
     return webview2_error(hr);
   }
   if (entry.focus) host->controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   return host.release();
+}
+
+void WebviewHost::discard() {
+  end_webview();
+  if (!parent_gone_) RemoveWindowSubclass(parent_, parent_subclass, kParentSubclassId);
+  if (IsWindow(host_window_)) {
+    RemoveWindowSubclass(host_window_, host_subclass, kHostSubclassId);
+    DestroyWindow(host_window_);
+  }
 }
 
 Result<Unit> WebviewHost::create(const WindowEntry& entry, const manifest::Manifest& app_manifest,
@@ -215,10 +225,16 @@ Result<Unit> WebviewHost::create(const WindowEntry& entry, const manifest::Manif
                         ICoreWebView2Environment>([&](auto* handler) {
           return loader.create_environment_with_options(
               nullptr, user_data ? user_data->c_str() : nullptr, options.Get(), handler);
-        });
+        },
+        [this] { return abandoned(); }, &quit_seen_);
     if (!environment) return environment.error();
     environment_ = *environment;
     shared.emplace(key, environment_);
+  }
+  if (const HRESULT hr = environment_->CreateWebResourceResponse(
+          nullptr, 500, reason_phrase(500).c_str(), L"", &failure_response_);
+      FAILED(hr) || !failure_response_) {
+    return webview2_error(FAILED(hr) ? hr : E_POINTER);
   }
 
   if (auto made = create_controller(entry); !made) return made.error();
@@ -227,8 +243,8 @@ Result<Unit> WebviewHost::create(const WindowEntry& entry, const manifest::Manif
   GetClientRect(parent_, &bounds);
   if (const HRESULT hr = controller_->put_Bounds(bounds); FAILED(hr)) return webview2_error(hr);
 
-  // Step 7: the background, when the entry asks for one and the runtime did not take it with
-  // the controller options.
+  // The background, when the entry asks for one and the runtime did not take it with the
+  // controller options.
   if (const auto background = default_background(entry); background && !background_in_options_) {
     ComPtr<ICoreWebView2Controller2> controller2;
     if (SUCCEEDED(controller_.As(&controller2))) {
@@ -238,15 +254,15 @@ Result<Unit> WebviewHost::create(const WindowEntry& entry, const manifest::Manif
     }
   }
 
-  // Step 8: the colour scheme pages see, now and at every theme change of the window.
+  // The colour scheme pages see, now and at every theme change of the window.
   if (const std::optional<Theme> theme = window_theme(parent_)) set_color_scheme(*theme);
   theme_listener_ = add_theme_listener(parent_, [this](Theme theme) { set_color_scheme(theme); });
 
   if (auto applied = apply_settings(entry); !applied) return applied.error();
   if (auto added = add_handlers(entry); !added) return added.error();
 
-  // Step 12: the message shim first, then the rest of the page scripts (step 14), each added
-  // in order before the first navigation.
+  // The page scripts, message shim first, each added in order before the first navigation so
+  // that every document has them before its own scripts.
   if (services_.bridge) {
     if (auto filtered = add_scheme_filters(entry); !filtered) return filtered.error();
     for (const std::string& script : services_.bridge->page_scripts()) {
@@ -287,14 +303,14 @@ Result<Unit> WebviewHost::create_controller(const WindowEntry& entry) {
                                       ICoreWebView2Controller>([&](auto* handler) {
       return environment10->CreateCoreWebView2ControllerWithOptions(host_window_, options.Get(),
                                                                     handler);
-    });
+    }, [this] { return abandoned(); }, &quit_seen_);
     if (!controller) return controller.error();
     controller_ = *controller;
   } else {
     auto controller = create_and_wait<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
                                       ICoreWebView2Controller>([&](auto* handler) {
       return environment_->CreateCoreWebView2Controller(host_window_, handler);
-    });
+    }, [this] { return abandoned(); }, &quit_seen_);
     if (!controller) return controller.error();
     controller_ = *controller;
   }
@@ -305,325 +321,12 @@ Result<Unit> WebviewHost::create_controller(const WindowEntry& entry) {
   return Unit{};
 }
 
-void WebviewHost::set_color_scheme(Theme theme) {
-  if (!webview_) return;
-  ComPtr<ICoreWebView2_13> webview13;
-  ComPtr<ICoreWebView2Profile> profile;
-  // A runtime without profiles keeps its own choice.
-  if (FAILED(webview_.As(&webview13)) || FAILED(webview13->get_Profile(&profile)) || !profile) {
-    return;
-  }
-  profile->put_PreferredColorScheme(color_scheme_of(theme));
-}
-
-Result<Unit> WebviewHost::apply_settings(const WindowEntry& entry) {
-  ComPtr<ICoreWebView2Settings> settings;
-  if (const HRESULT hr = webview_->get_Settings(&settings); FAILED(hr)) return webview2_error(hr);
-  if (!settings) return webview2_error(E_POINTER);
-  // Each later settings interface is optional: a runtime without it keeps its default.
-  auto apply = [&](auto put) -> Result<Unit> {
-    if (const HRESULT hr = put(); FAILED(hr)) return webview2_error(hr);
-    return Unit{};
-  };
-  auto with = [&]<class Interface>(auto put) -> Result<Unit> {
-    ComPtr<Interface> versioned;
-    if (FAILED(settings.As(&versioned))) return Unit{};
-    return apply([&] { return put(versioned.Get()); });
-  };
-  const std::vector<std::function<Result<Unit>()>> steps = {
-      [&] { return apply([&] { return settings->put_IsStatusBarEnabled(FALSE); }); },
-      [&] { return apply([&] { return settings->put_AreDefaultContextMenusEnabled(TRUE); }); },
-      [&] {
-        return apply([&] { return settings->put_IsZoomControlEnabled(entry.zoom_hotkeys_enabled); });
-      },
-      [&] { return apply([&] { return settings->put_AreDevToolsEnabled(FALSE); }); },
-      [&] {
-        return apply([&] { return settings->put_IsScriptEnabled(!entry.javascript_disabled); });
-      },
-      [&]() -> Result<Unit> {
-        // Left at the runtime's default (on) unless the entry turns the keys off.
-        if (entry.browser_accelerator_keys) return Unit{};
-        return with.template operator()<ICoreWebView2Settings3>(
-            [](auto* s) { return s->put_AreBrowserAcceleratorKeysEnabled(FALSE); });
-      },
-      [&] {
-        return with.template operator()<ICoreWebView2Settings4>([&](auto* s) {
-          return s->put_IsGeneralAutofillEnabled(entry.general_autofill_enabled ? TRUE : FALSE);
-        });
-      },
-      [&] {
-        return with.template operator()<ICoreWebView2Settings5>([&](auto* s) {
-          return s->put_IsPinchZoomEnabled(entry.zoom_hotkeys_enabled ? TRUE : FALSE);
-        });
-      },
-      [&] {
-        return with.template operator()<ICoreWebView2Settings6>(
-            [](auto* s) { return s->put_IsSwipeNavigationEnabled(FALSE); });
-      },
-      [&] {
-        return with.template operator()<ICoreWebView2Settings9>(
-            [](auto* s) { return s->put_IsNonClientRegionSupportEnabled(TRUE); });
-      },
-      [&]() -> Result<Unit> {
-        if (!entry.user_agent) return Unit{};
-        return with.template operator()<ICoreWebView2Settings2>(
-            [&](auto* s) { return s->put_UserAgent(to_wide(*entry.user_agent).c_str()); });
-      },
-  };
-  for (const auto& step : steps) {
-    if (auto done = step(); !done) return done.error();
-  }
-  return Unit{};
-}
-
-Result<Unit> WebviewHost::add_handlers(const WindowEntry& entry) {
-  // Adds one event handler and remembers how to take it off again.
-  auto add = [this](auto add_fn, auto remove_fn) -> Result<Unit> {
-    EventRegistrationToken token{};
-    if (const HRESULT hr = add_fn(&token); FAILED(hr)) return webview2_error(hr);
-    ComPtr<ICoreWebView2> webview = webview_;
-    removals_.push_back([webview, remove_fn, token] { remove_fn(webview.Get(), token); });
-    return Unit{};
-  };
-
-  if (entry.drag_drop_enabled) {
-    // The page gets no files dropped by WebView2 itself.
-    ComPtr<ICoreWebView2Controller4> controller4;
-    if (SUCCEEDED(controller_.As(&controller4))) {
-      if (const HRESULT hr = controller4->put_AllowExternalDrop(FALSE); FAILED(hr)) {
-        return webview2_error(hr);
-      }
-    }
-  }
-
-  // 11.1: a page's window.close() ends the web view, not the application window.
-  auto close_handler = make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
-      [this](ICoreWebView2*, IUnknown*) {
-        if (IsWindow(host_window_)) DestroyWindow(host_window_);
-        return S_OK;
-      });
-  if (auto r = add([&](auto* t) { return webview_->add_WindowCloseRequested(close_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_WindowCloseRequested(t); });
-      !r) {
-    return r.error();
-  }
-
-  // 11.2: the window keeps its configured title; the page's title is read and goes nowhere,
-  // since the shell has no title handler.
-  auto title_handler = make_handler<ICoreWebView2DocumentTitleChangedEventHandler>(
-      [](ICoreWebView2*, IUnknown*) { return S_OK; });
-  if (auto r = add([&](auto* t) { return webview_->add_DocumentTitleChanged(title_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_DocumentTitleChanged(t); });
-      !r) {
-    return r.error();
-  }
-
-  // 11.3: page loads, started and finished, to the shell.
-  auto current_source = [this] {
-    LPWSTR source = nullptr;
-    return SUCCEEDED(webview_->get_Source(&source)) ? take_string(source) : std::string();
-  };
-  auto loading_handler = make_handler<ICoreWebView2ContentLoadingEventHandler>(
-      [this, current_source](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-        if (services_.page_load) services_.page_load(false, current_source());
-        return S_OK;
-      });
-  if (auto r = add([&](auto* t) { return webview_->add_ContentLoading(loading_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_ContentLoading(t); });
-      !r) {
-    return r.error();
-  }
-  auto completed_handler = make_handler<ICoreWebView2NavigationCompletedEventHandler>(
-      [this, current_source](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
-        if (services_.page_load) services_.page_load(true, current_source());
-        return S_OK;
-      });
-  if (auto r = add([&](auto* t) { return webview_->add_NavigationCompleted(completed_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NavigationCompleted(t); });
-      !r) {
-    return r.error();
-  }
-
-  // 11.4: the shell may refuse a navigation.
-  auto starting_handler = make_handler<ICoreWebView2NavigationStartingEventHandler>(
-      [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-        if (!services_.may_navigate || args == nullptr) return S_OK;
-        LPWSTR uri = nullptr;
-        if (FAILED(args->get_Uri(&uri))) return S_OK;
-        if (!services_.may_navigate(take_string(uri))) args->put_Cancel(TRUE);
-        return S_OK;
-      });
-  if (auto r = add([&](auto* t) { return webview_->add_NavigationStarting(starting_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NavigationStarting(t); });
-      !r) {
-    return r.error();
-  }
-
-  // 11.5: no new windows; the request is handled with nothing opened.
-  auto new_window_handler = make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
-      [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-        if (args != nullptr) args->put_Handled(TRUE);
-        return S_OK;
-      });
-  if (auto r = add([&](auto* t) { return webview_->add_NewWindowRequested(new_window_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NewWindowRequested(t); });
-      !r) {
-    return r.error();
-  }
-
-  // 11.7: downloads go to the path WebView2 proposes, without its dialog.
-  ComPtr<ICoreWebView2_4> webview4;
-  if (SUCCEEDED(webview_.As(&webview4))) {
-    auto download_handler = make_handler<ICoreWebView2DownloadStartingEventHandler>(
-        [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
-          if (args == nullptr) return S_OK;
-          LPWSTR path = nullptr;
-          if (FAILED(args->get_ResultFilePath(&path)) || path == nullptr) {
-            args->put_Cancel(TRUE);
-            return S_OK;
-          }
-          args->put_ResultFilePath(path);
-          CoTaskMemFree(path);
-          args->put_Handled(TRUE);
-          return S_OK;
-        });
-    EventRegistrationToken token{};
-    if (const HRESULT hr = webview4->add_DownloadStarting(download_handler.Get(), &token);
-        FAILED(hr)) {
-      return webview2_error(hr);
-    }
-    removals_.push_back([webview4, token] { webview4->remove_DownloadStarting(token); });
-  }
-
-  if (!services_.bridge) return Unit{};
-
-  // Step 12: posted messages to the bridge; its reply runs in the web view.
-  auto message_handler = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
-      [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-        if (args == nullptr || !services_.bridge) return S_OK;
-        LPWSTR text = nullptr;
-        // Only text messages are bridge messages; anything else is ignored.
-        if (FAILED(args->TryGetWebMessageAsString(&text)) || text == nullptr) return S_OK;
-        const std::string message = take_string(text);
-        LPWSTR source = nullptr;
-        const std::string document_url = SUCCEEDED(args->get_Source(&source)) ? take_string(source) : "";
-        if (auto script = services_.bridge->handle_message(message, document_url); script && webview_) {
-          webview_->ExecuteScript(to_wide(*script).c_str(), nullptr);
-        }
-        return S_OK;
-      });
-  if (auto r = add([&](auto* t) { return webview_->add_WebMessageReceived(message_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_WebMessageReceived(t); });
-      !r) {
-    return r.error();
-  }
-  return Unit{};
-}
-
-Result<Unit> WebviewHost::add_scheme_filters(const WindowEntry& entry) {
-  const std::string prefix = entry.use_https_scheme ? "https://" : "http://";
-  ComPtr<ICoreWebView2_22> webview22;
-  const bool with_source_kinds = SUCCEEDED(webview_.As(&webview22));
-  for (std::string_view scheme : kCustomSchemes) {
-    const std::wstring filter = to_wide(prefix + std::string(scheme) + ".*");
-    const HRESULT hr =
-        with_source_kinds
-            ? webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
-                  filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
-                  COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL)
-            : webview_->AddWebResourceRequestedFilter(filter.c_str(),
-                                                      COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-    if (FAILED(hr)) return webview2_error(hr);
-  }
-  auto handler = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
-      [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-        return on_web_resource_requested(args);
-      });
-  EventRegistrationToken token{};
-  if (const HRESULT hr = webview_->add_WebResourceRequested(handler.Get(), &token); FAILED(hr)) {
-    return webview2_error(hr);
-  }
-  ComPtr<ICoreWebView2> webview = webview_;
-  removals_.push_back([webview, token] { webview->remove_WebResourceRequested(token); });
-  return Unit{};
-}
-
-HRESULT WebviewHost::on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args) {
-  if (args == nullptr || !services_.bridge || ended_) return S_OK;
-  ComPtr<ICoreWebView2WebResourceRequest> source;
-  if (FAILED(args->get_Request(&source)) || !source) return S_OK;
-  const std::uint64_t id = next_request_++;
-  pending_[id] = PendingRequest{ComPtr<ICoreWebView2WebResourceRequestedEventArgs>(args), nullptr};
-
-  // The answer may come now (the endpoint) or later from a worker thread (the local origin);
-  // later ones travel back to this thread and find the host only while it exists.
-  std::weak_ptr<WebviewHost*> weak = self_;
-  auto post = services_.post_to_main;
-  const DWORD ui_thread = GetCurrentThreadId();
-  net::Responder responder = [weak, post, id, ui_thread](net::Response response) {
-    if (GetCurrentThreadId() == ui_thread) {
-      if (auto alive = weak.lock(); alive && *alive) {
-        WebviewHost* host = *alive;
-        if (host->handling_ == id) {
-          host->immediate_ = std::move(response);
-          return;
-        }
-        host->answer(id, std::move(response));
-      }
-      return;
-    }
-    if (!post) return;
-    post([weak, id, response = std::move(response)]() mutable {
-      if (auto alive = weak.lock(); alive && *alive) (*alive)->answer(id, std::move(response));
-    });
-  };
-
-  handling_ = id;
-  immediate_.reset();
-  const RequestHandling handling = services_.bridge->handle_request(read_request(source.Get()),
-                                                                    std::move(responder));
-  handling_.reset();
-  if (immediate_) {
-    net::Response response = std::move(*immediate_);
-    immediate_.reset();
-    answer(id, std::move(response));
-    return S_OK;
-  }
-  // Answered later, or never (no_answer): either way the request waits on its deferral; one
-  // that is never answered is dropped with the web view and never reaches the network.
-  (void)handling;
-  ComPtr<ICoreWebView2Deferral> deferral;
-  if (FAILED(args->GetDeferral(&deferral)) || !deferral) {
-    pending_.erase(id);
-    return S_OK;
-  }
-  if (auto found = pending_.find(id); found != pending_.end()) found->second.deferral = deferral;
-  return S_OK;
-}
-
-void WebviewHost::answer(std::uint64_t id, net::Response response) {
-  auto found = pending_.find(id);
-  if (found == pending_.end()) return;  // answered already, or the web view has ended
-  PendingRequest request = std::move(found->second);
-  pending_.erase(found);
-  if (ended_ || !environment_) return;
-  ComPtr<IStream> stream = adopt(SHCreateMemStream(
-      response.body.empty() ? nullptr : response.body.data(), static_cast<UINT>(response.body.size())));
-  ComPtr<ICoreWebView2WebResourceResponse> engine_response;
-  if (SUCCEEDED(environment_->CreateWebResourceResponse(
-          stream.Get(), response.status, reason_phrase(response.status).c_str(),
-          header_text(response.headers).c_str(), &engine_response)) &&
-      engine_response) {
-    request.args->put_Response(engine_response.Get());
-  }
-  if (request.deferral) request.deferral->Complete();
-}
-
 void WebviewHost::end_webview() {
   if (ended_) return;
   ended_ = true;
   for (auto& remove : removals_) remove();
   removals_.clear();
+  if (frames_) frames_->stop();
   if (theme_listener_ && IsWindow(parent_)) remove_theme_listener(parent_, *theme_listener_);
   theme_listener_.reset();
   // Requests still waiting are dropped unanswered with the web view.
@@ -659,6 +362,11 @@ LRESULT CALLBACK WebviewHost::parent_subclass(HWND hwnd, UINT msg, WPARAM wparam
       break;
     case WM_DESTROY:
       RemoveWindowSubclass(hwnd, parent_subclass, id);
+      if (host->creating_) {
+        // attach still waits for WebView2 with the host on its stack: it ends the creation.
+        host->parent_gone_ = true;
+        break;
+      }
       if (IsWindow(host->host_window_)) {
         RemoveWindowSubclass(host->host_window_, host_subclass, kHostSubclassId);
       }

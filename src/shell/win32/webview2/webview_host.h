@@ -1,4 +1,4 @@
-// The WebView2 web view of one application window: creates it through the loader and the ABI
+// The WebView2 web view of one application window: creates it through the loader and the SDK
 // header, routes its events to the engine-neutral bridge and the shell, keeps it sized to the
 // window, and lives as long as the window.
 #pragma once
@@ -19,6 +19,7 @@
 #include "net/http.h"
 #include "shell/engine_bridge.h"
 #include "shell/win32/webview2/com_object.h"
+#include "shell/win32/webview2/frame_messages.h"
 #include "shell/win32/webview2/loader.h"
 #include "shell/window_entry.h"
 
@@ -46,7 +47,9 @@ class WebviewHost {
  public:
   // Creates the web view for `parent` as `entry` describes and returns when WebView2 has
   // finished creating the environment, the controller and the web view. The host belongs to
-  // the window from then on and goes away with it (WM_DESTROY).
+  // the window from then on and goes away with it (WM_DESTROY). Returns null, not an error, when
+  // creation was abandoned because the loop was told to quit or the window was destroyed while
+  // WebView2 was still creating: the user closing the window is no failure.
   static Result<WebviewHost*> attach(HWND parent, const WindowEntry& entry,
                                      const manifest::Manifest& app_manifest, const Loader& loader,
                                      HostServices services);
@@ -68,9 +71,14 @@ class WebviewHost {
   void fit_to_parent();
   // The web view's end: handlers removed, held requests dropped, controller closed. Once.
   void end_webview();
+  // Undoes a creation that failed or was abandoned; the host is deleted by the caller.
+  void discard();
+  bool abandoned() const { return quit_seen_ || parent_gone_; }
 
   HRESULT on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
   void answer(std::uint64_t id, net::Response response);
+  // Puts the failure response made at creation on a request; false if even that fails.
+  bool put_failure(ICoreWebView2WebResourceRequestedEventArgs* args);
 
   static LRESULT CALLBACK parent_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                           UINT_PTR id, DWORD_PTR self);
@@ -93,12 +101,22 @@ class WebviewHost {
   std::vector<std::function<void()>> removals_;  // one per add_ token, run at the end
   std::optional<std::uint64_t> theme_listener_;
   std::map<std::uint64_t, PendingRequest> pending_;
+  // Made once at creation and put on every request whose own response cannot be made or put:
+  // an intercepted request must never continue to the network (the endpoint's carry the invoke
+  // key). No cross-origin header, so a page's fetch fails as on a network error.
+  ComPtr<ICoreWebView2WebResourceResponse> failure_response_;
+  std::unique_ptr<FrameMessages> frames_;
   std::uint64_t next_request_ = 1;
   // The request being handed to the bridge right now, and an answer it gave before returning.
   std::optional<std::uint64_t> handling_;
   std::optional<net::Response> immediate_;
   bool ended_ = false;
   bool background_in_options_ = false;
+  // While attach waits for WebView2, the window's destruction is only noted (the host is still
+  // on attach's stack), and a quit ends the wait.
+  bool creating_ = false;
+  bool parent_gone_ = false;
+  bool quit_seen_ = false;
 };
 
 }  // namespace duvrel::shell::webview2

@@ -1,0 +1,141 @@
+// The web view's requests for the application's schemes: the filters that route them here, and
+// their answers from the bridge, now or later, on the main thread.
+#include <shlwapi.h>
+
+#include <string_view>
+
+#include "assets/local_scheme.h"
+#include "bridge/page_names.h"
+#include "shell/win32/webview2/engine_request.h"
+#include "shell/win32/webview2/errors.h"
+#include "shell/win32/webview2/webview_host.h"
+#include "shell/win32/webview2/wide_text.h"
+
+namespace duvrel::shell::webview2 {
+namespace {
+
+// The application's schemes, reached as http://<name>.localhost: the bridge endpoint and the
+// local origin.
+constexpr std::string_view kCustomSchemes[] = {bridge::kEndpointScheme, assets::kLocalScheme};
+
+}  // namespace
+
+Result<Unit> WebviewHost::add_scheme_filters(const WindowEntry& entry) {
+  const std::string prefix = entry.use_https_scheme ? "https://" : "http://";
+  ComPtr<ICoreWebView2_22> webview22;
+  const bool with_source_kinds = SUCCEEDED(webview_.As(&webview22));
+  for (std::string_view scheme : kCustomSchemes) {
+    const std::wstring filter = to_wide(prefix + std::string(scheme) + ".*");
+    const HRESULT hr =
+        with_source_kinds
+            ? webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                  filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                  COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL)
+            : webview_->AddWebResourceRequestedFilter(filter.c_str(),
+                                                      COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+    if (FAILED(hr)) return webview2_error(hr);
+  }
+  auto handler = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+      [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+        return on_web_resource_requested(args);
+      });
+  EventRegistrationToken token{};
+  if (const HRESULT hr = webview_->add_WebResourceRequested(handler.Get(), &token); FAILED(hr)) {
+    return webview2_error(hr);
+  }
+  ComPtr<ICoreWebView2> webview = webview_;
+  removals_.push_back([webview, token] { webview->remove_WebResourceRequested(token); });
+  return Unit{};
+}
+
+HRESULT WebviewHost::on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args) {
+  if (args == nullptr) return S_OK;
+  // Every path below leaves a response in place or the request held on its deferral: a request
+  // let go without either would continue to the network, invoke-key header and all.
+  ComPtr<ICoreWebView2WebResourceRequest> source;
+  if (!services_.bridge || ended_ || FAILED(args->get_Request(&source)) || !source) {
+    put_failure(args);
+    return S_OK;
+  }
+  const std::uint64_t id = next_request_++;
+  pending_[id] = PendingRequest{ComPtr<ICoreWebView2WebResourceRequestedEventArgs>(args), nullptr};
+
+  // The answer may come now (the endpoint) or later from a worker thread (the local origin);
+  // later ones travel back to this thread and find the host only while it exists.
+  std::weak_ptr<WebviewHost*> weak = self_;
+  auto post = services_.post_to_main;
+  const DWORD ui_thread = GetCurrentThreadId();
+  net::Responder responder = [weak, post, id, ui_thread](net::Response response) {
+    if (GetCurrentThreadId() == ui_thread) {
+      if (auto alive = weak.lock(); alive && *alive) {
+        WebviewHost* host = *alive;
+        if (host->handling_ == id) {
+          host->immediate_ = std::move(response);
+          return;
+        }
+        host->answer(id, std::move(response));
+      }
+      return;
+    }
+    if (!post) return;
+    post([weak, id, response = std::move(response)]() mutable {
+      if (auto alive = weak.lock(); alive && *alive) (*alive)->answer(id, std::move(response));
+    });
+  };
+
+  handling_ = id;
+  immediate_.reset();
+  services_.bridge->handle_request(read_request(source.Get()), std::move(responder));
+  handling_.reset();
+  if (immediate_) {
+    net::Response response = std::move(*immediate_);
+    immediate_.reset();
+    answer(id, std::move(response));
+    return S_OK;
+  }
+  // Answered later (the local origin), or held (a wrong invoke key, until the bridge ends it as
+  // failed or the web view ends): either way the request waits on its deferral.
+  ComPtr<ICoreWebView2Deferral> deferral;
+  if (FAILED(args->GetDeferral(&deferral)) || !deferral) {
+    // It cannot wait: it fails now, and a later answer finds nothing to answer.
+    pending_.erase(id);
+    put_failure(args);
+    return S_OK;
+  }
+  if (auto found = pending_.find(id); found != pending_.end()) found->second.deferral = deferral;
+  return S_OK;
+}
+
+bool WebviewHost::put_failure(ICoreWebView2WebResourceRequestedEventArgs* args) {
+  return failure_response_ && SUCCEEDED(args->put_Response(failure_response_.Get()));
+}
+
+void WebviewHost::answer(std::uint64_t id, net::Response response) {
+  auto found = pending_.find(id);
+  if (found == pending_.end()) return;  // answered already, or the web view has ended
+  PendingRequest request = std::move(found->second);
+  pending_.erase(found);
+  if (ended_ || !environment_) return;
+  ComPtr<ICoreWebView2WebResourceResponse> engine_response;
+  if (!response.failed) {
+    ComPtr<IStream> stream = adopt(SHCreateMemStream(
+        response.body.empty() ? nullptr : response.body.data(), static_cast<UINT>(response.body.size())));
+    if (stream || response.body.empty()) {
+      if (FAILED(environment_->CreateWebResourceResponse(
+              stream.Get(), response.status, reason_phrase(response.status).c_str(),
+              header_text(response.headers).c_str(), &engine_response))) {
+        engine_response.Reset();
+      }
+    }
+  }
+  const bool put = engine_response && SUCCEEDED(request.args->put_Response(engine_response.Get()));
+  if (!put && !put_failure(request.args.Get())) {
+    // Completing without a response would send the request to the network: it stays held
+    // until the web view ends instead.
+    pending_.emplace(id, std::move(request));
+    return;
+  }
+  if (request.deferral) request.deferral->Complete();
+}
+
+}  // namespace duvrel::shell::webview2

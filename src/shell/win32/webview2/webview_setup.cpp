@@ -1,0 +1,236 @@
+// What the web view is set up with before its first navigation: the colour scheme, the settings
+// and the event handlers that connect it to the shell and the bridge.
+#include <objbase.h>
+
+#include <functional>
+#include <vector>
+
+#include "shell/win32/webview2/engine_request.h"
+#include "shell/win32/webview2/errors.h"
+#include "shell/win32/webview2/webview_host.h"
+#include "shell/win32/webview2/wide_text.h"
+
+namespace duvrel::shell::webview2 {
+namespace {
+
+COREWEBVIEW2_PREFERRED_COLOR_SCHEME color_scheme_of(Theme theme) {
+  return theme == Theme::dark ? COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK
+                              : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT;
+}
+
+}  // namespace
+
+void WebviewHost::set_color_scheme(Theme theme) {
+  if (!webview_) return;
+  ComPtr<ICoreWebView2_13> webview13;
+  ComPtr<ICoreWebView2Profile> profile;
+  // A runtime without profiles keeps its own choice.
+  if (FAILED(webview_.As(&webview13)) || FAILED(webview13->get_Profile(&profile)) || !profile) {
+    return;
+  }
+  profile->put_PreferredColorScheme(color_scheme_of(theme));
+}
+
+Result<Unit> WebviewHost::apply_settings(const WindowEntry& entry) {
+  ComPtr<ICoreWebView2Settings> settings;
+  if (const HRESULT hr = webview_->get_Settings(&settings); FAILED(hr)) return webview2_error(hr);
+  if (!settings) return webview2_error(E_POINTER);
+  // Each later settings interface is optional: a runtime without it keeps its default.
+  auto apply = [&](auto put) -> Result<Unit> {
+    if (const HRESULT hr = put(); FAILED(hr)) return webview2_error(hr);
+    return Unit{};
+  };
+  auto with = [&]<class Interface>(auto put) -> Result<Unit> {
+    ComPtr<Interface> versioned;
+    if (FAILED(settings.As(&versioned))) return Unit{};
+    return apply([&] { return put(versioned.Get()); });
+  };
+  const std::vector<std::function<Result<Unit>()>> steps = {
+      [&] { return apply([&] { return settings->put_IsStatusBarEnabled(FALSE); }); },
+      [&] { return apply([&] { return settings->put_AreDefaultContextMenusEnabled(TRUE); }); },
+      [&] {
+        return apply([&] { return settings->put_IsZoomControlEnabled(entry.zoom_hotkeys_enabled); });
+      },
+      [&] { return apply([&] { return settings->put_AreDevToolsEnabled(FALSE); }); },
+      [&] {
+        return apply([&] { return settings->put_IsScriptEnabled(!entry.javascript_disabled); });
+      },
+      [&]() -> Result<Unit> {
+        // Left at the runtime's default (on) unless the entry turns the keys off.
+        if (entry.browser_accelerator_keys) return Unit{};
+        return with.template operator()<ICoreWebView2Settings3>(
+            [](auto* s) { return s->put_AreBrowserAcceleratorKeysEnabled(FALSE); });
+      },
+      [&] {
+        return with.template operator()<ICoreWebView2Settings4>([&](auto* s) {
+          return s->put_IsGeneralAutofillEnabled(entry.general_autofill_enabled ? TRUE : FALSE);
+        });
+      },
+      [&] {
+        return with.template operator()<ICoreWebView2Settings5>([&](auto* s) {
+          return s->put_IsPinchZoomEnabled(entry.zoom_hotkeys_enabled ? TRUE : FALSE);
+        });
+      },
+      [&] {
+        return with.template operator()<ICoreWebView2Settings6>(
+            [](auto* s) { return s->put_IsSwipeNavigationEnabled(FALSE); });
+      },
+      [&] {
+        return with.template operator()<ICoreWebView2Settings9>(
+            [](auto* s) { return s->put_IsNonClientRegionSupportEnabled(TRUE); });
+      },
+      [&]() -> Result<Unit> {
+        if (!entry.user_agent) return Unit{};
+        return with.template operator()<ICoreWebView2Settings2>(
+            [&](auto* s) { return s->put_UserAgent(to_wide(*entry.user_agent).c_str()); });
+      },
+  };
+  for (const auto& step : steps) {
+    if (auto done = step(); !done) return done.error();
+  }
+  return Unit{};
+}
+
+Result<Unit> WebviewHost::add_handlers(const WindowEntry& entry) {
+  // Adds one event handler and remembers how to take it off again.
+  auto add = [this](auto add_fn, auto remove_fn) -> Result<Unit> {
+    EventRegistrationToken token{};
+    if (const HRESULT hr = add_fn(&token); FAILED(hr)) return webview2_error(hr);
+    ComPtr<ICoreWebView2> webview = webview_;
+    removals_.push_back([webview, remove_fn, token] { remove_fn(webview.Get(), token); });
+    return Unit{};
+  };
+
+  if (entry.drag_drop_enabled) {
+    // The page gets no files dropped by WebView2 itself.
+    ComPtr<ICoreWebView2Controller4> controller4;
+    if (SUCCEEDED(controller_.As(&controller4))) {
+      if (const HRESULT hr = controller4->put_AllowExternalDrop(FALSE); FAILED(hr)) {
+        return webview2_error(hr);
+      }
+    }
+  }
+
+  // A page's window.close() ends the web view, not the application window.
+  auto close_handler = make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
+      [this](ICoreWebView2*, IUnknown*) {
+        if (IsWindow(host_window_)) DestroyWindow(host_window_);
+        return S_OK;
+      });
+  if (auto r = add([&](auto* t) { return webview_->add_WindowCloseRequested(close_handler.Get(), t); },
+                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_WindowCloseRequested(t); });
+      !r) {
+    return r.error();
+  }
+
+  // The window keeps its configured title; the page's title is read and goes nowhere,
+  // since the shell has no title handler.
+  auto title_handler = make_handler<ICoreWebView2DocumentTitleChangedEventHandler>(
+      [](ICoreWebView2*, IUnknown*) { return S_OK; });
+  if (auto r = add([&](auto* t) { return webview_->add_DocumentTitleChanged(title_handler.Get(), t); },
+                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_DocumentTitleChanged(t); });
+      !r) {
+    return r.error();
+  }
+
+  // Page loads, started and finished, to the shell. A new top document also ends the requests
+  // the bridge holds for the old one's documents.
+  auto current_source = [this] {
+    LPWSTR source = nullptr;
+    return SUCCEEDED(webview_->get_Source(&source)) ? take_string(source) : std::string();
+  };
+  auto loading_handler = make_handler<ICoreWebView2ContentLoadingEventHandler>(
+      [this, current_source](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+        if (services_.bridge) services_.bridge->release_held_requests();
+        if (services_.page_load) services_.page_load(false, current_source());
+        return S_OK;
+      });
+  if (auto r = add([&](auto* t) { return webview_->add_ContentLoading(loading_handler.Get(), t); },
+                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_ContentLoading(t); });
+      !r) {
+    return r.error();
+  }
+  auto completed_handler = make_handler<ICoreWebView2NavigationCompletedEventHandler>(
+      [this, current_source](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+        if (services_.page_load) services_.page_load(true, current_source());
+        return S_OK;
+      });
+  if (auto r = add([&](auto* t) { return webview_->add_NavigationCompleted(completed_handler.Get(), t); },
+                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NavigationCompleted(t); });
+      !r) {
+    return r.error();
+  }
+
+  // The shell may refuse a navigation.
+  auto starting_handler = make_handler<ICoreWebView2NavigationStartingEventHandler>(
+      [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+        if (!services_.may_navigate || args == nullptr) return S_OK;
+        LPWSTR uri = nullptr;
+        if (FAILED(args->get_Uri(&uri))) return S_OK;
+        if (!services_.may_navigate(take_string(uri))) args->put_Cancel(TRUE);
+        return S_OK;
+      });
+  if (auto r = add([&](auto* t) { return webview_->add_NavigationStarting(starting_handler.Get(), t); },
+                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NavigationStarting(t); });
+      !r) {
+    return r.error();
+  }
+
+  // No new windows; the request is handled with nothing opened.
+  auto new_window_handler = make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
+      [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+        if (args != nullptr) args->put_Handled(TRUE);
+        return S_OK;
+      });
+  if (auto r = add([&](auto* t) { return webview_->add_NewWindowRequested(new_window_handler.Get(), t); },
+                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NewWindowRequested(t); });
+      !r) {
+    return r.error();
+  }
+
+  // Downloads go to the path WebView2 proposes, without its dialog.
+  ComPtr<ICoreWebView2_4> webview4;
+  if (SUCCEEDED(webview_.As(&webview4))) {
+    auto download_handler = make_handler<ICoreWebView2DownloadStartingEventHandler>(
+        [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+          if (args == nullptr) return S_OK;
+          LPWSTR path = nullptr;
+          if (FAILED(args->get_ResultFilePath(&path)) || path == nullptr) {
+            args->put_Cancel(TRUE);
+            return S_OK;
+          }
+          args->put_ResultFilePath(path);
+          CoTaskMemFree(path);
+          args->put_Handled(TRUE);
+          return S_OK;
+        });
+    EventRegistrationToken token{};
+    if (const HRESULT hr = webview4->add_DownloadStarting(download_handler.Get(), &token);
+        FAILED(hr)) {
+      return webview2_error(hr);
+    }
+    removals_.push_back([webview4, token] { webview4->remove_DownloadStarting(token); });
+  }
+
+  if (!services_.bridge) return Unit{};
+
+  // Posted messages to the bridge; the reply runs in the document that posted. The top
+  // document's come through the web view, each iframe's through its frame.
+  auto message_handler = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+      [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+        if (!services_.bridge || !webview_) return S_OK;
+        if (auto script = bridge_reply(*services_.bridge, args)) {
+          webview_->ExecuteScript(to_wide(*script).c_str(), nullptr);
+        }
+        return S_OK;
+      });
+  if (auto r = add([&](auto* t) { return webview_->add_WebMessageReceived(message_handler.Get(), t); },
+                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_WebMessageReceived(t); });
+      !r) {
+    return r.error();
+  }
+  frames_ = std::make_unique<FrameMessages>(services_.bridge);
+  return frames_->watch(webview_.Get());
+}
+
+}  // namespace duvrel::shell::webview2

@@ -1,0 +1,88 @@
+// The missing-runtime dialog's link and its fallback, through the dialog's seams: a click on the
+// link opens the download page, and without a task dialog the same text still reaches the user.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/win32/webview2/missing_runtime.h"
+
+namespace duvrel::shell::webview2 {
+namespace {
+
+struct Seen {
+  std::vector<std::wstring> opened;
+  std::vector<std::wstring> boxes;
+  std::wstring box_title;
+  UINT box_type = 0;
+  std::wstring dialog_content;
+  DWORD dialog_flags = 0;
+  HRESULT dialog_result = S_OK;
+};
+Seen seen;
+
+HRESULT WINAPI clicking_dialog(const TASKDIALOGCONFIG* config, int* button, int*, BOOL*) {
+  seen.dialog_content = config->pszContent;
+  seen.dialog_flags = config->dwFlags;
+  // The user clicks the link, as the dialog reports it: the href as lParam.
+  config->pfCallback(nullptr, TDN_HYPERLINK_CLICKED, 0,
+                     reinterpret_cast<LPARAM>(std::wstring(kRuntimeDownloadUrl).c_str()),
+                     config->lpCallbackData);
+  if (button != nullptr) *button = IDOK;
+  return seen.dialog_result;
+}
+
+int WINAPI recording_box(HWND, LPCWSTR text, LPCWSTR title, UINT type) {
+  seen.boxes.emplace_back(text);
+  seen.box_title = title;
+  seen.box_type = type;
+  return IDOK;
+}
+
+void recording_open(LPCWSTR url) { seen.opened.emplace_back(url); }
+
+class MissingRuntimeDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = missing_runtime_ui();
+    seen = Seen{};
+    missing_runtime_ui().message_box = recording_box;
+    missing_runtime_ui().open_link = recording_open;
+  }
+  void TearDown() override { missing_runtime_ui() = saved_; }
+
+  MissingRuntimeUi saved_{};
+};
+
+const std::wstring kLink = std::wstring(kRuntimeDownloadUrl);
+
+TEST_F(MissingRuntimeDialog, TheLinkOpensTheDownloadPage) {
+  missing_runtime_ui().find_task_dialog = [] { return MissingRuntimeUi::TaskDialogFn{clicking_dialog}; };
+  show_missing_runtime_dialog();
+  EXPECT_NE(seen.dialog_flags & TDF_ENABLE_HYPERLINKS, 0u);
+  EXPECT_NE(seen.dialog_content.find(L"<a href=\"" + kLink + L"\">" + kLink + L"</a>"),
+            std::wstring::npos);
+  EXPECT_EQ(seen.opened, std::vector<std::wstring>{kLink});
+  EXPECT_TRUE(seen.boxes.empty());
+}
+
+TEST_F(MissingRuntimeDialog, WithoutATaskDialogAMessageBoxSaysTheSameWithThePlainAddress) {
+  for (const bool found_but_failing : {false, true}) {
+    SCOPED_TRACE(found_but_failing ? "task dialog fails" : "no task dialog");
+    seen = Seen{};
+    seen.dialog_result = E_FAIL;
+    missing_runtime_ui().find_task_dialog =
+        found_but_failing ? +[] { return MissingRuntimeUi::TaskDialogFn{clicking_dialog}; }
+                          : +[] { return MissingRuntimeUi::TaskDialogFn{}; };
+    show_missing_runtime_dialog();
+    ASSERT_EQ(seen.boxes.size(), 1u);
+    EXPECT_EQ(seen.box_title, L"Error");
+    EXPECT_EQ(seen.box_type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_NE(seen.boxes[0].find(L"Could not find the WebView2 Runtime."), std::wstring::npos);
+    EXPECT_NE(seen.boxes[0].find(L"download it from " + kLink), std::wstring::npos);
+    EXPECT_EQ(seen.boxes[0].find(L"<a"), std::wstring::npos);
+  }
+}
+
+}  // namespace
+}  // namespace duvrel::shell::webview2
