@@ -28,6 +28,7 @@
   const slice = String.prototype.slice;
   const toText = String;
   const stringify = JSON.stringify;
+  const iterator = Symbol.iterator;
   const console = window.console;
   const warn = console.warn;
   const channel = window.ipc;
@@ -67,6 +68,16 @@
     }
   }
 
+  // A page's headers (a record, pairs or a Headers object) as a record of text to text, leaving
+  // out the names in `skip`. Names come out in lower case.
+  function headerRecord(given, skip) {
+    const record = { __proto__: null };
+    apply(headersForEach, new Headers(given), [function (value, name) {
+      if (!skip || !skip[name]) record[name] = value;
+    }]);
+    return record;
+  }
+
   function member(name, value) {
     const json = encodeJson(value);
     return json === undefined ? '' : ',"' + name + '":' + json;
@@ -76,6 +87,12 @@
   function post(cmd, callback, error, payload, options) {
     const copy = assign({ __proto__: null }, options);
     copy.customProtocolIpcBlocked = true;
+    // The channel takes a map of text to text; pairs and Headers objects would reach it as an
+    // array or as nothing.
+    const given = copy.headers;
+    if (given !== null && typeof given === 'object' && typeof given[iterator] === 'function') {
+      copy.headers = headerRecord(given, null);
+    }
     const text = '{' + keyMember + member('cmd', cmd) + member('callback', callback) +
       member('error', error) + member('options', copy) + member('payload', payload) + '}';
     apply(channelPost, channel, [text]);
@@ -113,12 +130,7 @@
     const callbackText = toText(callback);
     const errorText = toText(error);
     const encoded = processIpcMessage(payload);
-    const headers = { __proto__: null };
-    if (options && options.headers) {
-      apply(headersForEach, new Headers(options.headers), [function (value, name) {
-        if (!ownHeaders[name]) headers[name] = value;
-      }]);
-    }
+    const headers = options && options.headers ? headerRecord(options.headers, ownHeaders) : { __proto__: null };
     headers['Content-Type'] = encoded.contentType;
     headers[callbackHeader] = callbackText;
     headers[errorHeader] = errorText;
