@@ -266,7 +266,10 @@ TEST_F(HostilePage, NoHookSeesTheKeyOnEitherTransportInTheTopDocumentOrACrossSit
 
     auto outcomes = call_twice(frame);
     ASSERT_OK(outcomes);
-    ASSERT_EQ(outcomes->size(), 12u) << outcomes->dump();
+    auto report = tab().evaluate("hostile.report()", frame);
+    ASSERT_OK(report);
+    EXPECT_EQ(sightings_of_key(*report), std::vector<std::string>());
+    EXPECT_EQ(outcomes->size(), 12u) << outcomes->dump();
     for (const Json& o : *outcomes) EXPECT_EQ(o, "rejected: " + kRefused);
 
     // The calls went out with the key, over the transport the case forces.
@@ -274,7 +277,7 @@ TEST_F(HostilePage, NoHookSeesTheKeyOnEitherTransportInTheTopDocumentOrACrossSit
     const auto messages = recording().messages();
     if (c.channel) {
       EXPECT_TRUE(posts.empty());
-      ASSERT_EQ(messages.size(), 12u);
+      EXPECT_EQ(messages.size(), 12u);
       for (const auto& m : messages) {
         auto message = bridge::read_json(m.text);
         ASSERT_TRUE(message.ok()) << m.text;
@@ -289,7 +292,7 @@ TEST_F(HostilePage, NoHookSeesTheKeyOnEitherTransportInTheTopDocumentOrACrossSit
       EXPECT_EQ(warnings, 1u);
     } else {
       EXPECT_TRUE(messages.empty());
-      ASSERT_EQ(posts.size(), 12u);
+      EXPECT_EQ(posts.size(), 12u);
       for (const auto& p : posts) {
         // The page's own header of the key's name is left out, not joined to the key.
         EXPECT_EQ(p.request.headers.get(bridge::kInvokeKeyHeader), key());
@@ -301,9 +304,6 @@ TEST_F(HostilePage, NoHookSeesTheKeyOnEitherTransportInTheTopDocumentOrACrossSit
                 2);
     }
 
-    auto report = tab().evaluate("hostile.report()", frame);
-    ASSERT_OK(report);
-    EXPECT_EQ(sightings_of_key(*report), std::vector<std::string>());
     // The hooks were in place: the sender's encoder went past the page's instanceof hook.
     EXPECT_GT(hits(*report, "hasInstance Map"), 0);
     // The request options have no prototype: no getter of the page's was asked for a member.
@@ -336,10 +336,10 @@ TEST_F(HostilePage, AServiceWorkerThatControlsThePageSeesNoBridgeRequest) {
   // The page denies having a worker (its controller getter says null) before and after it calls.
   auto outcomes = call_twice(std::nullopt);
   ASSERT_OK(outcomes);
-  ASSERT_EQ(outcomes->size(), 12u);
+  EXPECT_EQ(outcomes->size(), 12u);
   for (const Json& o : *outcomes) EXPECT_EQ(o, "rejected: " + kRefused);
   EXPECT_TRUE(bridge_posts().empty());
-  ASSERT_EQ(recording().messages().size(), 12u);
+  EXPECT_EQ(recording().messages().size(), 12u);
 
   // The worker sees the page's own requests, headers and all, so its silence about the bridge
   // means something.
