@@ -18,10 +18,9 @@
   const Headers = window.Headers;
   const headersForEach = Headers.prototype.forEach;
   const headersGet = Headers.prototype.get;
-  const replyHeaders = describe(Response.prototype, 'headers').get;
-  const readJson = Response.prototype.json;
-  const readText = Response.prototype.text;
-  const readBytes = Response.prototype.arrayBuffer;
+  const Reply = Response.prototype;
+  const replyHeaders = describe(Reply, 'headers').get;
+  const readers = [Reply.json, Reply.text, Reply.arrayBuffer];
   const then = Promise.prototype.then;
   const toLowerCase = String.prototype.toLowerCase;
   const indexOf = String.prototype.indexOf;
@@ -34,122 +33,104 @@
   const channel = window.ipc;
   const channelPost = channel.postMessage;
   // A service worker that controls this document sees every request it makes, headers included.
-  // Whether one does is asked through getters taken now (the container itself is made lazily: most
-  // documents never call the bridge).
+  // Whether one does is asked through getters taken now (the container is only made when a call
+  // asks: most documents never call the bridge).
   const navigator = window.navigator;
   const Workers = window.ServiceWorkerContainer;
-  const workersDescriptor = Workers && describe(Navigator.prototype, 'serviceWorker');
-  const controllerDescriptor = workersDescriptor && describe(Workers.prototype, 'controller');
-  const workersOf = workersDescriptor && workersDescriptor.get;
-  const controllerOf = controllerDescriptor && controllerDescriptor.get;
+  const workersOf = Workers && describe(Navigator.prototype, 'serviceWorker');
+  const controllerOf = workersOf && describe(Workers.prototype, 'controller');
   __RAW_process_ipc_message__
-  const encodeJson = ipcEncoder.json;
   const keyHeader = __TEMPLATE_invoke_key_header__;
   const callbackHeader = __TEMPLATE_callback_header__;
   const errorHeader = __TEMPLATE_error_header__;
-  // The bridge's own request headers, by lower-case name: a page header of the same name is left
+  // The bridge's own request headers by lower-case name: a page header of the same name is left
   // out rather than joined to ours (which would send "<page value>, <key>").
-  const ownHeaders = { __proto__: null, 'content-type': true };
-  ownHeaders[apply(toLowerCase, keyHeader, [])] = true;
-  ownHeaders[apply(toLowerCase, callbackHeader, [])] = true;
-  ownHeaders[apply(toLowerCase, errorHeader, [])] = true;
+  const ownHeaders = { __proto__: null, 'content-type': 1 };
+  for (const name of [keyHeader, callbackHeader, errorHeader]) ownHeaders[apply(toLowerCase, name, [])] = 1;
   // The key's member of a posted message, as JSON text.
   const keyMember = stringify(__TEMPLATE_invoke_key_field__) + ':' + stringify(invokeKey);
   let endpointFailed = false;
 
   function controlled() {
-    if (!workersOf || !controllerOf) return false;
     try {
-      const workers = apply(workersOf, navigator, []);
-      return !!workers && apply(controllerOf, workers, []) !== null;
+      const workers = apply(workersOf.get, navigator, []);
+      return !!workers && apply(controllerOf.get, workers, []) !== null;
     } catch (failure) {
-      // A document that may not use service workers (a sandboxed one) has none.
+      // A document without service workers, or that may not use them (a sandboxed one), has none.
       return false;
     }
   }
 
-  // A page's headers (a record, pairs or a Headers object) as a record of text to text, leaving
-  // out the names in `skip`. Names come out in lower case.
+  // A page's headers (a record, pairs or a Headers object) as a record of text to text, without
+  // the names in `skip`. Names come out in lower case.
   function headerRecord(given, skip) {
     const record = { __proto__: null };
     apply(headersForEach, new Headers(given), [function (value, name) {
-      if (!skip || !skip[name]) record[name] = value;
+      if (!skip[name]) record[name] = value;
     }]);
     return record;
   }
 
   function member(name, value) {
-    const json = encodeJson(value);
+    const json = ipcEncoder.json(value);
     return json === undefined ? '' : ',"' + name + '":' + json;
   }
 
-  // The message channel: one JSON text, put together from primitive strings.
+  // The message channel: one JSON text put together from primitive strings. It takes headers as a
+  // map of text to text; pairs or a Headers object would reach it as an array or as nothing.
   function post(cmd, callback, error, payload, options) {
     const copy = assign({ __proto__: null }, options);
     copy.customProtocolIpcBlocked = true;
-    // The channel takes a map of text to text; pairs and Headers objects would reach it as an
-    // array or as nothing.
     const given = copy.headers;
     if (given !== null && typeof given === 'object' && typeof given[iterator] === 'function') {
-      copy.headers = headerRecord(given, null);
+      copy.headers = headerRecord(given, ownHeaders);
     }
-    const text = '{' + keyMember + member('cmd', cmd) + member('callback', callback) +
-      member('error', error) + member('options', copy) + member('payload', payload) + '}';
-    apply(channelPost, channel, [text]);
+    apply(channelPost, channel, ['{' + keyMember + member('cmd', cmd) + member('callback', callback) +
+      member('error', error) + member('options', copy) + member('payload', payload) + '}']);
   }
 
-  // A reply that cannot be read rejects the call rather than leave it waiting.
-  function read(response, callback, error) {
-    let id = error;
-    let reading;
-    try {
-      const headers = apply(replyHeaders, response, []);
-      if (apply(headersGet, headers, [__TEMPLATE_reply_status_header__]) === 'ok') id = callback;
-      const type = apply(headersGet, headers, ['Content-Type']);
-      const comma = type === null ? -1 : apply(indexOf, type, [',']);
-      const kind = comma < 0 ? type : apply(slice, type, [0, comma]);
-      const reader = kind === 'application/json' ? readJson : kind === 'text/plain' ? readText : readBytes;
-      reading = apply(reader, response, []);
-    } catch (failure) {
-      internals.runCallback(error, failure);
-      return;
-    }
-    apply(then, reading, [function (data) {
+  // A reply, read as its content type says; one that cannot be read rejects the call.
+  function read(response, callback, error, fail) {
+    const headers = apply(replyHeaders, response, []);
+    const id = apply(headersGet, headers, [__TEMPLATE_reply_status_header__]) === 'ok' ? callback : error;
+    const type = toText(apply(headersGet, headers, ['Content-Type']));
+    const comma = apply(indexOf, type, [',']);
+    const kind = comma < 0 ? type : apply(slice, type, [0, comma]);
+    const reader = readers[kind === 'application/json' ? 0 : kind === 'text/plain' ? 1 : 2];
+    apply(then, apply(reader, response, []), [function (data) {
       internals.runCallback(id, data);
-    }, function (failure) {
-      internals.runCallback(error, failure);
-    }]);
+    }, fail]);
   }
 
   function send(cmd, callback, error, payload, options) {
-    if (endpointFailed || controlled()) {
-      post(cmd, callback, error, payload, options);
-      return;
+    function fail(failure) {
+      internals.runCallback(error, failure);
     }
+    if (endpointFailed || controlled()) return post(cmd, callback, error, payload, options);
     const url = internals.convertFileSrc(cmd, __TEMPLATE_endpoint_scheme__);
-    const callbackText = toText(callback);
-    const errorText = toText(error);
     const encoded = processIpcMessage(payload);
-    const headers = options && options.headers ? headerRecord(options.headers, ownHeaders) : { __proto__: null };
+    const headers = headerRecord(options && options.headers ? options.headers : undefined, ownHeaders);
     headers['Content-Type'] = encoded.contentType;
-    headers[callbackHeader] = callbackText;
-    headers[errorHeader] = errorText;
+    headers[callbackHeader] = toText(callback);
+    headers[errorHeader] = toText(error);
     headers[keyHeader] = invokeKey;
     // No prototype: nothing a page puts on Object.prototype is read while the request is made,
     // and the headers are a plain record, so no iterator of the page's converts them.
     const init = { __proto__: null, method: 'POST', body: encoded.data, headers: headers };
     apply(then, fetch(url, init), [function (response) {
-      read(response, callback, error);
+      try {
+        read(response, callback, error, fail);
+      } catch (failure) {
+        fail(failure);
+      }
     }, function (reason) {
       // Calls that fail together warn once.
-      if (!endpointFailed) {
-        endpointFailed = true;
-        apply(warn, console, ['bridge: the request endpoint failed, this page now uses the message channel', reason]);
-      }
+      if (!endpointFailed) apply(warn, console, ['bridge: the request endpoint failed, this page now uses the message channel', reason]);
+      endpointFailed = true;
       try {
         post(cmd, callback, error, payload, options);
       } catch (failure) {
-        internals.runCallback(error, failure);
+        fail(failure);
       }
     }]);
   }

@@ -1,10 +1,10 @@
 // The message encoder: the body of one bridge call, as the request endpoint takes it. Bytes go as
 // they are (an array of numbers counts as bytes); everything else as JSON, with the types JSON
 // has no form for turned into ones it has. What it uses is taken when the document is created;
-// it only ever sees the page's own values, never the invoke key.
+// it only ever sees the page's own values, never the invoke key. It runs inside the
+// initialisation script and uses that script's `apply`.
 const ipcEncoder = (function () {
   'use strict';
-  const apply = Reflect.apply;
   const stringify = JSON.stringify;
   const isArray = Array.isArray;
   const isView = ArrayBuffer.isView;
