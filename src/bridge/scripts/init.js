@@ -37,7 +37,7 @@
   // asks: most documents never call the bridge).
   const navigator = window.navigator;
   const Workers = window.ServiceWorkerContainer;
-  const workersOf = Workers && describe(Navigator.prototype, 'serviceWorker');
+  const workersOf = Workers && describe(Object.getPrototypeOf(navigator), 'serviceWorker');
   const controllerOf = workersOf && describe(Workers.prototype, 'controller');
   __RAW_process_ipc_message__
   const keyHeader = __TEMPLATE_invoke_key_header__;
