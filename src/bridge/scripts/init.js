@@ -52,11 +52,12 @@
   let endpointFailed = false;
 
   function controlled() {
+    if (!controllerOf) return false;
     try {
       const workers = apply(workersOf.get, navigator, []);
       return !!workers && apply(controllerOf.get, workers, []) !== null;
     } catch (failure) {
-      // A document without service workers, or that may not use them (a sandboxed one), has none.
+      // A document that may not use service workers (a sandboxed one) has none.
       return false;
     }
   }
@@ -83,7 +84,7 @@
     copy.customProtocolIpcBlocked = true;
     const given = copy.headers;
     if (given !== null && typeof given === 'object' && typeof given[iterator] === 'function') {
-      copy.headers = headerRecord(given, ownHeaders);
+      copy.headers = headerRecord(given, { __proto__: null });
     }
     apply(channelPost, channel, ['{' + keyMember + member('cmd', cmd) + member('callback', callback) +
       member('error', error) + member('options', copy) + member('payload', payload) + '}']);
