@@ -19,9 +19,10 @@ function runCallback(id, data) {
     console.warn('bridge: no callback with id ' + id + ' (the page may have been reloaded while a command was running)');
   }
 }
+const encodeComponent = encodeURIComponent;
 function convertFileSrc(filePath, protocol) {
   if (protocol === undefined) protocol = 'asset';
-  return __TEMPLATE_protocol_scheme__ + '://' + protocol + '.localhost/' + encodeURIComponent(filePath);
+  return __TEMPLATE_protocol_scheme__ + '://' + protocol + '.localhost/' + encodeComponent(filePath);
 }
 // Calls made before the router exists wait here; the router is looked for every 50 ms.
 const waiting = [];

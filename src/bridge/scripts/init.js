@@ -1,6 +1,9 @@
 // The bridge initialisation script: the sender behind postMessage of the internals object. It
 // POSTs each call to the request endpoint and, once that has failed in this document, posts it
-// over the message channel instead. The invoke key lives only in this closure.
+// over the message channel instead. The invoke key lives only in this closure, and no page script
+// may see it: everything the key, or a value that holds it, passes through is taken here, before
+// any page script runs; key-bearing objects have no prototype; the engine and the endpoint get
+// only primitive strings.
 (function () {
   'use strict';
   const invokeKey = __TEMPLATE_invoke_key__;
@@ -8,55 +11,138 @@
   const osName = __TEMPLATE_os_name__;
   const fetchChannelDataCommand = __TEMPLATE_channel_fetch_command__;
   const internals = window[__TEMPLATE_internals_object__];
-  // Taken before any page script runs: the key passes through these, so a page must not be able
-  // to replace them.
+  const apply = Reflect.apply;
+  const describe = Object.getOwnPropertyDescriptor;
+  const assign = Object.assign;
   const fetch = window.fetch;
   const Headers = window.Headers;
-  const headersSet = Headers.prototype.set;
-  const apply = Reflect.apply;
-  const assign = Object.assign;
+  const headersForEach = Headers.prototype.forEach;
+  const headersGet = Headers.prototype.get;
+  const Reply = Response.prototype;
+  const replyHeaders = describe(Reply, 'headers').get;
+  const readers = [Reply.json, Reply.text, Reply.arrayBuffer];
+  const then = Promise.prototype.then;
+  const toLowerCase = String.prototype.toLowerCase;
+  const indexOf = String.prototype.indexOf;
+  const slice = String.prototype.slice;
+  const toText = String;
+  const stringify = JSON.stringify;
+  const iterator = Symbol.iterator;
+  const console = window.console;
+  const warn = console.warn;
+  const channel = window.ipc;
+  const channelPost = channel.postMessage;
+  // A service worker that controls this document sees every request it makes, headers included.
+  // Whether one does is asked through getters taken now (the container is only made when a call
+  // asks: most documents never call the bridge).
+  const navigator = window.navigator;
+  const Workers = window.ServiceWorkerContainer;
+  const workersOf = Workers && describe(Object.getPrototypeOf(navigator), 'serviceWorker');
+  const controllerOf = workersOf && describe(Workers.prototype, 'controller');
   __RAW_process_ipc_message__
+  const keyHeader = __TEMPLATE_invoke_key_header__;
+  const callbackHeader = __TEMPLATE_callback_header__;
+  const errorHeader = __TEMPLATE_error_header__;
+  // The bridge's own request headers by lower-case name: a page header of the same name is left
+  // out rather than joined to ours (which would send "<page value>, <key>").
+  const ownHeaders = { __proto__: null, 'content-type': 1 };
+  for (const name of [keyHeader, callbackHeader, errorHeader]) ownHeaders[apply(toLowerCase, name, [])] = 1;
+  // The key's member of a posted message, as JSON text.
+  const keyMember = stringify(__TEMPLATE_invoke_key_field__) + ':' + stringify(invokeKey);
   let endpointFailed = false;
 
-  function sendIpcMessage(message) {
-    const cmd = message.cmd;
-    const callback = message.callback;
-    const error = message.error;
-    const payload = message.payload;
-    const options = message.options;
-    if (!endpointFailed) {
-      const encoded = processIpcMessage(payload);
-      const headers = new Headers(options && options.headers ? options.headers : undefined);
-      apply(headersSet, headers, ['Content-Type', encoded.contentType]);
-      apply(headersSet, headers, [__TEMPLATE_callback_header__, String(callback)]);
-      apply(headersSet, headers, [__TEMPLATE_error_header__, String(error)]);
-      apply(headersSet, headers, [__TEMPLATE_invoke_key_header__, invokeKey]);
-      // No prototype: nothing a page puts on Object.prototype is read while the request is made.
-      const init = { __proto__: null, method: 'POST', body: encoded.data, headers: headers };
-      const url = internals.convertFileSrc(cmd, __TEMPLATE_endpoint_scheme__);
-      fetch(url, init).then(function (response) {
-        const id = response.headers.get(__TEMPLATE_reply_status_header__) === 'ok' ? callback : error;
-        const type = (response.headers.get('Content-Type') || '').split(',')[0];
-        const value = type === 'application/json' ? response.json()
-          : type === 'text/plain' ? response.text() : response.arrayBuffer();
-        return value.then(function (data) { internals.runCallback(id, data); });
-      }, function (reason) {
-        console.warn('bridge: the request endpoint failed, this page now uses the message channel', reason);
-        endpointFailed = true;
-        sendIpcMessage(message);
-      });
-      return;
+  function controlled() {
+    if (!controllerOf) return false;
+    try {
+      const workers = apply(workersOf.get, navigator, []);
+      return !!workers && apply(controllerOf.get, workers, []) !== null;
+    } catch (failure) {
+      // A document that may not use service workers (a sandboxed one) has none.
+      return false;
     }
-    const posted = {
-      __proto__: null,
-      cmd: cmd,
-      callback: callback,
-      error: error,
-      options: assign({}, options, { customProtocolIpcBlocked: true }),
-      payload: payload,
-      [__TEMPLATE_invoke_key_field__]: invokeKey,
-    };
-    window.ipc.postMessage(processIpcMessage(posted).data);
+  }
+
+  // A page's headers (a record, pairs or a Headers object) as a record of text to text, without
+  // the names in `skip`. Names come out in lower case.
+  function headerRecord(given, skip) {
+    const record = { __proto__: null };
+    apply(headersForEach, new Headers(given), [function (value, name) {
+      if (!skip[name]) record[name] = value;
+    }]);
+    return record;
+  }
+
+  function member(name, value) {
+    const json = ipcEncoder.json(value);
+    return json === undefined ? '' : ',"' + name + '":' + json;
+  }
+
+  // The message channel: one JSON text put together from primitive strings. It takes headers as a
+  // map of text to text; pairs or a Headers object would reach it as an array or as nothing.
+  function post(cmd, callback, error, payload, options) {
+    const copy = assign({ __proto__: null }, options);
+    copy.customProtocolIpcBlocked = true;
+    const given = copy.headers;
+    if (given !== null && typeof given === 'object' && typeof given[iterator] === 'function') {
+      copy.headers = headerRecord(given, { __proto__: null });
+    }
+    apply(channelPost, channel, ['{' + keyMember + member('cmd', cmd) + member('callback', callback) +
+      member('error', error) + member('options', copy) + member('payload', payload) + '}']);
+  }
+
+  // A reply, read as its content type says; one that cannot be read rejects the call.
+  function read(response, callback, error, fail) {
+    const headers = apply(replyHeaders, response, []);
+    const id = apply(headersGet, headers, [__TEMPLATE_reply_status_header__]) === 'ok' ? callback : error;
+    const type = toText(apply(headersGet, headers, ['Content-Type']));
+    const comma = apply(indexOf, type, [',']);
+    const kind = comma < 0 ? type : apply(slice, type, [0, comma]);
+    const reader = readers[kind === 'application/json' ? 0 : kind === 'text/plain' ? 1 : 2];
+    apply(then, apply(reader, response, []), [function (data) {
+      internals.runCallback(id, data);
+    }, fail]);
+  }
+
+  function send(cmd, callback, error, payload, options) {
+    function fail(failure) {
+      internals.runCallback(error, failure);
+    }
+    if (endpointFailed || controlled()) return post(cmd, callback, error, payload, options);
+    const url = internals.convertFileSrc(cmd, __TEMPLATE_endpoint_scheme__);
+    const encoded = processIpcMessage(payload);
+    const headers = headerRecord(options && options.headers ? options.headers : undefined, ownHeaders);
+    headers['Content-Type'] = encoded.contentType;
+    headers[callbackHeader] = toText(callback);
+    headers[errorHeader] = toText(error);
+    headers[keyHeader] = invokeKey;
+    // No prototype: nothing a page puts on Object.prototype is read while the request is made,
+    // and the headers are a plain record, so no iterator of the page's converts them.
+    const init = { __proto__: null, method: 'POST', body: encoded.data, headers: headers };
+    apply(then, fetch(url, init), [function (response) {
+      try {
+        read(response, callback, error, fail);
+      } catch (failure) {
+        fail(failure);
+      }
+    }, function (reason) {
+      // Calls that fail together warn once.
+      if (!endpointFailed) apply(warn, console, ['bridge: the request endpoint failed, this page now uses the message channel', reason]);
+      endpointFailed = true;
+      try {
+        post(cmd, callback, error, payload, options);
+      } catch (failure) {
+        fail(failure);
+      }
+    }]);
+  }
+
+  function sendIpcMessage(message) {
+    const error = message.error;
+    try {
+      send(message.cmd, message.callback, error, message.payload, message.options);
+    } catch (failure) {
+      internals.runCallback(error, failure);
+    }
   }
 
   Object.defineProperty(internals, 'postMessage', { value: sendIpcMessage });
