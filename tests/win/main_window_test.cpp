@@ -376,5 +376,42 @@ TEST_F(MainWindowTest, ReportsItsDestructionOnce) {
   EXPECT_EQ(destroyed, 1);
 }
 
+// The program's title-bar repaint, on a real window: the caption is switched off and on (or on
+// and off) through DefWindowProc, and the window keeps the activation it had.
+std::vector<WPARAM> g_nc_activations;
+WNDPROC g_window_proc = nullptr;
+LRESULT CALLBACK record_nc_activation(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCACTIVATE) g_nc_activations.push_back(wp);
+  return CallWindowProcW(g_window_proc, w, msg, wp, lp);
+}
+
+TEST(TitleBarRepaint, SwitchesTheCaptionAndKeepsTheActivation) {
+  manifest::Manifest m = manifest::build_manifest(assets::AssetTable{});
+  auto created = MainWindow::create(m.windows.front(), m);
+  ASSERT_TRUE(created.ok());
+  std::unique_ptr<MainWindow> window = std::move(created).value();
+  test::pump_messages();
+  HWND w = window->hwnd();
+  g_window_proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&record_nc_activation)));
+  for (int round = 0; round < 2; ++round) {
+    const bool active = GetActiveWindow() == w;
+    g_nc_activations.clear();
+    default_title_bar_repainter()(w);
+    test::pump_messages();
+    EXPECT_EQ(g_nc_activations, (std::vector<WPARAM>{!active, active})) << round;
+    EXPECT_EQ(GetActiveWindow() == w, active) << round;
+    // The second round with the window inactive (or active, if it was not).
+    if (active) {
+      SetActiveWindow(nullptr);
+    } else {
+      SetForegroundWindow(w);
+      SetActiveWindow(w);
+    }
+    test::pump_messages();
+  }
+  SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_window_proc));
+}
+
 }  // namespace
 }  // namespace duvrel::shell
