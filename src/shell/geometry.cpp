@@ -49,6 +49,62 @@ LogicalPosition centred_position(const CentringInput& in) {
 
 namespace {
 
+// One dimension of a window that had to shrink: centred on its real outer size (margins included,
+// so it sits in the middle of the space they leave), but never starting before the work area.
+std::int32_t fitted_offset(std::int32_t work_start, std::int32_t work_extent,
+                           std::int64_t outer_extent) {
+  const std::int64_t offset = (work_extent - outer_extent) / 2;
+  return work_start + static_cast<std::int32_t>(std::max<std::int64_t>(offset, 0));
+}
+
+}  // namespace
+
+Placement place_window(const PlacementInput& in) {
+  const CentringInput& c = in.centring;
+  Placement out;
+  out.client = to_physical(clamp_to_limits(c.client, c.limits), c.scale);
+  const std::int64_t frame_width = std::int64_t{in.frame.right} - in.frame.left;
+  const std::int64_t frame_height = std::int64_t{in.frame.bottom} - in.frame.top;
+  const std::int64_t work_width = std::int64_t{c.work_area.right} - c.work_area.left;
+  const std::int64_t work_height = std::int64_t{c.work_area.bottom} - c.work_area.top;
+
+  bool fitted_width = false, fitted_height = false;
+  if (in.fit) {
+    // The largest client whose outer window fits; the minimum size wins over the screen.
+    auto fit = [&](std::int32_t& client, std::int64_t work, std::uint32_t margin,
+                   std::int64_t frame, const std::optional<double>& minimum) {
+      const std::int64_t largest = work - margin - frame;
+      if (client <= largest) return false;
+      const std::int64_t floor = minimum ? to_physical(*minimum, c.scale) : 0;
+      client = static_cast<std::int32_t>(std::max(largest, floor));
+      return true;
+    };
+    fitted_width =
+        fit(out.client.width, work_width, in.margin.width, frame_width, c.limits.min_width);
+    fitted_height =
+        fit(out.client.height, work_height, in.margin.height, frame_height, c.limits.min_height);
+    out.fitted = fitted_width || fitted_height;
+  }
+
+  if (in.centre) {
+    LogicalPosition p = centred_position(c);
+    if (fitted_width) {
+      p.x = fitted_offset(c.work_area.left, static_cast<std::int32_t>(work_width),
+                          out.client.width + frame_width) /
+            c.scale;
+    }
+    if (fitted_height) {
+      p.y = fitted_offset(c.work_area.top, static_cast<std::int32_t>(work_height),
+                          out.client.height + frame_height) /
+            c.scale;
+    }
+    out.position = p;
+  }
+  return out;
+}
+
+namespace {
+
 std::optional<PhysicalSize> track_client(const std::optional<double>& width,
                                          const std::optional<double>& height, double scale,
                                          PhysicalSize system) {

@@ -1,5 +1,5 @@
-// Window geometry rules of the shell: logical <-> physical pixels, centring, tracking limits and
-// the resize on a scale change. Pure arithmetic, so both builds test it.
+// Window geometry rules of the shell: logical <-> physical pixels, centring, fitting the work
+// area, tracking limits and the resize on a scale change. Pure arithmetic, so both builds test it.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +65,34 @@ struct CentringInput {
 // and each offset divides truncating toward zero, so a work area smaller than the window gives a
 // negative offset. The result is logical (physical / scale).
 LogicalPosition centred_position(const CentringInput& in);
+
+// What placing a new window needs: centring's input, the window's own frame and whether (and with
+// what margin) it must be kept within the work area.
+struct PlacementInput {
+  CentringInput centring;
+  // The window's own frame: an empty rectangle grown by AdjustWindowRectEx for its styles at the
+  // creation scale (all four sides, unlike centring's allowance).
+  PhysicalRect frame;
+  bool centre = false;
+  // Keep the whole outer window within the work area less `margin` (a centred window always is;
+  // `preventOverflow` asks it of any window).
+  bool fit = false;
+  PhysicalMargin margin;
+};
+
+struct Placement {
+  PhysicalSize client;                      // the client size to create the window with
+  std::optional<LogicalPosition> position;  // present when the window is centred
+  bool fitted = false;                      // the client was shrunk to fit
+};
+
+// Where and how large a new window is made. A window that fits keeps its requested client size
+// and, when centred, exactly the position `centred_position` gives. A window whose outer size does
+// not fit the work area less the margin is shrunk in that dimension until it does (never below
+// its minimum size), and a centred one is then centred on its real outer size in that dimension,
+// never starting before the work area: its title bar is always on the screen, even when the
+// minimum size leaves the rest hanging past the work area's end.
+Placement place_window(const PlacementInput& in);
 
 // The client size the tracking limits ask for, in physical pixels at the window's current scale;
 // absent when the entry sets no such limit. A dimension that is not limited takes the system's

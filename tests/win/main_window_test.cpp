@@ -3,6 +3,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+#include <optional>
 #include <vector>
 
 #include "assets/asset_table.h"
@@ -31,6 +36,7 @@ class MainWindowTest : public ::testing::Test {
       dwm_calls_.push_back({w, attribute, value});
       return S_OK;
     };
+    seams_.repaint_title_bar = [this](HWND) { ++repaints_; };
   }
 
   std::unique_ptr<MainWindow> open() {
@@ -47,11 +53,11 @@ class MainWindowTest : public ::testing::Test {
     return {r.right - r.left, r.bottom - r.top};
   }
 
-  // The outer size of a client size for the window's frame at 96 dpi.
+  // The outer size of a client size for the window's frame at its DPI.
   static SIZE outer_for(HWND w, int width, int height) {
     RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(w, GWL_EXSTYLE)));
+    AdjustWindowRectExForDpi(&r, static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(w, GWL_EXSTYLE)), GetDpiForWindow(w));
     return {r.right - r.left, r.bottom - r.top};
   }
 
@@ -63,13 +69,64 @@ class MainWindowTest : public ::testing::Test {
   manifest::Manifest app_manifest_;
   WindowSeams seams_;
   std::vector<DwmCall> dwm_calls_;
+  int repaints_ = 0;
 };
 
-TEST_F(MainWindowTest, OpensFromItsEntryCentredOnThePrimaryWorkArea) {
+// The screen the Wine session was put on (DUVREL_WINE_SCREEN, "1366x768@96"), so a session that
+// did not take its screen or DPI fails here instead of testing the default twice. Absent outside
+// the Wine sessions: on Windows the checks take the machine's own values.
+struct ScreenSetting {
+  LONG width, height;
+  UINT dpi;
+};
+std::optional<ScreenSetting> session_screen() {
+  wchar_t text[64] = {};
+  if (GetEnvironmentVariableW(L"DUVREL_WINE_SCREEN", text, 64) == 0) return std::nullopt;
+  ScreenSetting s{};
+  if (swscanf(text, L"%ldx%ld@%u", &s.width, &s.height, &s.dpi) != 3) return std::nullopt;
+  return s;
+}
+
+// What the machine reports about the primary monitor and the window's frame.
+struct Screen {
+  RECT monitor, work;
+  UINT dpi;
+  double scale;
+  RECT frame;            // the window's own frame at its DPI
+  RECT centring_frame;   // AdjustWindowRect's overlapped frame, which centring counts
+};
+
+Screen screen_of(HWND w) {
+  Screen s{};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
+  s.monitor = mi.rcMonitor;
+  s.work = mi.rcWork;
+  s.dpi = GetDpiForWindow(w);
+  s.scale = s.dpi / 96.0;
+  s.frame = RECT{0, 0, 0, 0};
+  AdjustWindowRectExForDpi(&s.frame, static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(w, GWL_EXSTYLE)), s.dpi);
+  s.centring_frame = RECT{0, 0, 0, 0};
+  AdjustWindowRect(&s.centring_frame, WS_OVERLAPPEDWINDOW, FALSE);
+  return s;
+}
+
+LONG physical(double logical, double scale) { return std::lround(logical * scale); }
+
+TEST_F(MainWindowTest, OpensFromItsEntryCentredWithinThePrimaryWorkArea) {
   auto window = open();
   ASSERT_TRUE(window);
   HWND w = window->hwnd();
-  ASSERT_EQ(GetDpiForWindow(w), 96u) << "these checks assume scale 1.0";
+  const Screen screen = screen_of(w);
+  if (auto setting = session_screen()) {
+    EXPECT_EQ(screen.monitor.right - screen.monitor.left, setting->width);
+    EXPECT_EQ(screen.monitor.bottom - screen.monitor.top, setting->height);
+    EXPECT_EQ(screen.dpi, setting->dpi);
+    EXPECT_EQ(GetDpiForSystem(), setting->dpi);
+  }
+  EXPECT_DOUBLE_EQ(window->scale_factor(), screen.scale);
 
   wchar_t text[64] = {};
   GetWindowTextW(w, text, 64);
@@ -83,54 +140,82 @@ TEST_F(MainWindowTest, OpensFromItsEntryCentredOnThePrimaryWorkArea) {
   EXPECT_EQ(style & (WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS), DWORD{WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS});
   EXPECT_EQ(ex_style & (WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES | WS_EX_APPWINDOW),
             DWORD{WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES | WS_EX_APPWINDOW});
-  EXPECT_EQ(ex_style & WS_EX_TOPMOST, 0u);
+  EXPECT_EQ(ex_style & (WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_NOREDIRECTIONBITMAP), 0u);
   EXPECT_TRUE(IsWindowVisible(w));
   EXPECT_FALSE(IsZoomed(w));
   EXPECT_FALSE(IsIconic(w));
   EXPECT_EQ(GetMenu(w), nullptr);
 
-  SIZE client = client_size(w);
-  EXPECT_EQ(client.cx, 1280);
-  EXPECT_EQ(client.cy, 820);
-
-  // Centring on the primary monitor's work area, counting only the title bar and upper border of
-  // the frame: the OS's own numbers, put through the formula here.
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-  const LONG outer_w = 1280 + (frame.right - frame.left);
-  const LONG outer_h = 820 + (-frame.top);
-  const LONG work_w = mi.rcWork.right - mi.rcWork.left, work_h = mi.rcWork.bottom - mi.rcWork.top;
+  const SIZE client = client_size(w);
   RECT placed{};
   GetWindowRect(w, &placed);
-  EXPECT_EQ(placed.left, (work_w - outer_w) / 2 + mi.rcWork.left);
-  EXPECT_EQ(placed.top, (work_h - outer_h) / 2 + mi.rcWork.top);
-  // The window is exactly AdjustWindowRectEx's outer size for its client.
-  SIZE outer = outer_for(w, 1280, 820);
-  EXPECT_EQ(placed.right - placed.left, outer.cx);
-  EXPECT_EQ(placed.bottom - placed.top, outer.cy);
+  POINT client_origin{0, 0};
+  ClientToScreen(w, &client_origin);
+  std::printf("screen %ldx%ld, work area %ldx%ld, %u dpi: client %ldx%ld at (%ld,%ld), window "
+              "(%ld,%ld)-(%ld,%ld)\n",
+              screen.monitor.right - screen.monitor.left, screen.monitor.bottom - screen.monitor.top,
+              screen.work.right - screen.work.left, screen.work.bottom - screen.work.top, screen.dpi,
+              client.cx, client.cy, client_origin.x, client_origin.y, placed.left, placed.top,
+              placed.right, placed.bottom);
+
+  // The window is exactly the outer size of its client for its frame.
+  EXPECT_EQ(placed.right - placed.left, client.cx + (screen.frame.right - screen.frame.left));
+  EXPECT_EQ(placed.bottom - placed.top, client.cy + (screen.frame.bottom - screen.frame.top));
+
+  // Each dimension either fits the work area with the requested 1280 x 820 logical client, and
+  // then sits where the centring formula puts it (counting only the title bar and upper border
+  // of AdjustWindowRect's frame), or is shrunk until the whole window fills the work area, never
+  // below the 380 x 560 minimum, and centred on its real outer size.
+  struct Dimension {
+    const char* name;
+    LONG requested, minimum, frame, centring_frame, work_start, work_extent, client, start;
+  };
+  const Dimension dimensions[] = {
+      {"width", physical(1280, screen.scale), physical(380, screen.scale),
+       screen.frame.right - screen.frame.left, screen.centring_frame.right - screen.centring_frame.left,
+       screen.work.left, screen.work.right - screen.work.left, client.cx, placed.left},
+      {"height", physical(820, screen.scale), physical(560, screen.scale),
+       screen.frame.bottom - screen.frame.top, -screen.centring_frame.top, screen.work.top,
+       screen.work.bottom - screen.work.top, client.cy, placed.top},
+  };
+  for (const Dimension& d : dimensions) {
+    if (d.requested + d.frame <= d.work_extent) {
+      EXPECT_EQ(d.client, d.requested) << d.name;
+      EXPECT_EQ(d.start, (d.work_extent - (d.requested + d.centring_frame)) / 2 + d.work_start) << d.name;
+    } else {
+      const LONG fitted = std::max(d.work_extent - d.frame, d.minimum);
+      EXPECT_EQ(d.client, fitted) << d.name;
+      EXPECT_EQ(d.start, d.work_start + std::max((d.work_extent - (fitted + d.frame)) / 2, 0L)) << d.name;
+    }
+    // The title bar, with its buttons, starts inside the work area whatever the screen.
+    EXPECT_GE(d.start, d.work_start) << d.name;
+    if (d.client > d.minimum) {
+      EXPECT_LE(d.start + d.client + d.frame, d.work_start + d.work_extent) << d.name;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, StopsAtTheMinimumAndGrowsWithoutALimitOfItsOwn) {
   auto window = open();
   ASSERT_TRUE(window);
   HWND w = window->hwnd();
+  const Screen screen = screen_of(w);
+  const SIZE minimum{physical(380, screen.scale), physical(560, screen.scale)};
 
   set_outer(w, SIZE{100, 100});
   SIZE client = client_size(w);
-  EXPECT_EQ(client.cx, 380);
-  EXPECT_EQ(client.cy, 560);
+  EXPECT_EQ(client.cx, minimum.cx);
+  EXPECT_EQ(client.cy, minimum.cy);
 
-  // Larger than at creation, placed so it stays on the screen (Wine's X11 driver answers a window
-  // that crosses the screen edge with a size of its own).
-  SIZE large = outer_for(w, 1700, 1000);
-  SetWindowPos(w, nullptr, 0, 0, large.cx, large.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  // As large as the screen allows, placed so it stays on the screen (Wine's X11 driver answers a
+  // window that crosses the screen edge with a size of its own).
+  const SIZE large{screen.monitor.right - screen.monitor.left, screen.monitor.bottom - screen.monitor.top};
+  SetWindowPos(w, nullptr, screen.monitor.left, screen.monitor.top, large.cx, large.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   test::pump_messages();
   client = client_size(w);
-  EXPECT_EQ(client.cx, 1700);
-  EXPECT_EQ(client.cy, 1000);
+  EXPECT_EQ(client.cx, large.cx - (screen.frame.right - screen.frame.left));
+  EXPECT_EQ(client.cy, large.cy - (screen.frame.bottom - screen.frame.top));
 
   // Asked directly: the minimum is the 380 x 560 client in outer terms; the maximum and the
   // maximised size and place are left as Windows filled them in.
@@ -140,9 +225,8 @@ TEST_F(MainWindowTest, StopsAtTheMinimumAndGrowsWithoutALimitOfItsOwn) {
   info.ptMaxSize = POINT{3456, 4567};
   info.ptMaxPosition = POINT{-7, -9};
   SendMessageW(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-  SIZE min_outer = outer_for(w, 380, 560);
-  EXPECT_EQ(info.ptMinTrackSize.x, min_outer.cx);
-  EXPECT_EQ(info.ptMinTrackSize.y, min_outer.cy);
+  EXPECT_EQ(info.ptMinTrackSize.x, minimum.cx + (screen.frame.right - screen.frame.left));
+  EXPECT_EQ(info.ptMinTrackSize.y, minimum.cy + (screen.frame.bottom - screen.frame.top));
   EXPECT_EQ(info.ptMaxTrackSize.x, 12345);
   EXPECT_EQ(info.ptMaxTrackSize.y, 23456);
   EXPECT_EQ(info.ptMaxSize.x, 3456);
@@ -154,40 +238,50 @@ TEST_F(MainWindowTest, StopsAtTheMinimumAndGrowsWithoutALimitOfItsOwn) {
   EXPECT_NE(GetWindowLongPtrW(w, GWL_STYLE) & WS_MAXIMIZEBOX, 0);
 }
 
+// Wine never sends WM_DPICHANGED, so the test sends it: to twice the machine's DPI and back.
 TEST_F(MainWindowTest, ScaleChangeKeepsTheLogicalClientSize) {
   auto window = open();
   ASSERT_TRUE(window);
   HWND w = window->hwnd();
+  const Screen screen = screen_of(w);
   auto send_dpi = [&](UINT dpi) {
     RECT suggested{};
     GetWindowRect(w, &suggested);
     SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     test::pump_messages();
   };
+  const UINT doubled = 2 * screen.dpi;
+  const SIZE created = client_size(w);
 
-  send_dpi(144);
-  EXPECT_DOUBLE_EQ(window->scale_factor(), 1.5);
+  send_dpi(doubled);
+  EXPECT_DOUBLE_EQ(window->scale_factor(), 2 * screen.scale);
   SIZE client = client_size(w);
-  EXPECT_EQ(client.cx, 1920);  // taller than this 1080-pixel screen, and still not cut
-  EXPECT_EQ(client.cy, 1230);
+  // Larger than the screen, and still not cut.
+  EXPECT_EQ(client.cx, 2 * created.cx);
+  EXPECT_EQ(client.cy, 2 * created.cy);
+  send_dpi(screen.dpi);
+  client = client_size(w);
+  EXPECT_EQ(client.cx, created.cx);
+  EXPECT_EQ(client.cy, created.cy);
 
-  // The minimum follows the scale: 380 x 560 logical is 570 x 840 at 1.5.
+  // The minimum follows the scale: 380 x 560 logical at twice the scale, and back.
+  send_dpi(doubled);
   set_outer(w, SIZE{100, 100});
   client = client_size(w);
-  EXPECT_EQ(client.cx, 570);
-  EXPECT_EQ(client.cy, 840);
-
-  send_dpi(96);
+  EXPECT_EQ(client.cx, physical(380, 2 * screen.scale));
+  EXPECT_EQ(client.cy, physical(560, 2 * screen.scale));
+  send_dpi(screen.dpi);
   client = client_size(w);
-  EXPECT_EQ(client.cx, 380);
-  EXPECT_EQ(client.cy, 560);
+  EXPECT_EQ(client.cx, physical(380, screen.scale));
+  EXPECT_EQ(client.cy, physical(560, screen.scale));
 
   // The same scale again: nothing to resize, even when the window has another size meanwhile.
-  set_outer(w, outer_for(w, 1001, 701));
-  send_dpi(96);
+  const SIZE other{physical(380, screen.scale) + 21, physical(560, screen.scale) + 41};
+  set_outer(w, outer_for(w, other.cx, other.cy));
+  send_dpi(screen.dpi);
   client = client_size(w);
-  EXPECT_EQ(client.cx, 1001);
-  EXPECT_EQ(client.cy, 701);
+  EXPECT_EQ(client.cx, other.cx);
+  EXPECT_EQ(client.cy, other.cy);
 }
 
 TEST_F(MainWindowTest, SmallIconIsTheManifestIcon) {
@@ -234,13 +328,22 @@ TEST_F(MainWindowTest, ThemeAndItsEventsOnThisOsBuild) {
   auto window = open();
   ASSERT_TRUE(window);
   HWND w = window->hwnd();
-  // Wine reports Windows 7 (build 7601) unless told otherwise: no dark title bars there, so the
-  // window is light and DWM is never asked. (The dark path runs in theme_child, see startup_test.)
   const ThemeSignals signals = read_theme_signals();
-  ASSERT_LT(signals.os_build, 17763u) << "this test expects the prefix's default Windows version";
-  EXPECT_EQ(window->theme(), Theme::light);
-  EXPECT_TRUE(dwm_calls_.empty());
-  EXPECT_EQ(window_theme(w), Theme::light);
+  if (signals.os_build < 17763) {
+    // No dark title bars before Windows 10 1809 (Wine's default is Windows 7, build 7601): the
+    // window is light and DWM is never asked. (The dark path runs in theme_child, see
+    // startup_test.)
+    EXPECT_EQ(window->theme(), Theme::light);
+    EXPECT_TRUE(dwm_calls_.empty());
+  } else {
+    // The bar is set once, before the window shows, to the theme it took.
+    ASSERT_EQ(dwm_calls_.size(), 1u);
+    EXPECT_EQ(dwm_calls_[0].window, w);
+    EXPECT_EQ(dwm_calls_[0].attribute, signals.os_build >= 18986 ? 20u : 19u);
+    EXPECT_EQ(dwm_calls_[0].value, window->theme() == Theme::dark ? TRUE : FALSE);
+  }
+  EXPECT_EQ(repaints_, 0);  // a window not yet shown needs no repaint
+  EXPECT_EQ(window_theme(w), window->theme());
 
   int events = 0;
   auto id = add_theme_listener(w, [&](Theme) { ++events; });
@@ -271,6 +374,43 @@ TEST_F(MainWindowTest, ReportsItsDestructionOnce) {
   EXPECT_EQ(window_theme(w), std::nullopt);
   window.reset();  // nothing left to destroy
   EXPECT_EQ(destroyed, 1);
+}
+
+// The program's title-bar repaint, on a real window: the caption is switched off and on (or on
+// and off) through DefWindowProc, and the window keeps the activation it had.
+std::vector<WPARAM> g_nc_activations;
+WNDPROC g_window_proc = nullptr;
+LRESULT CALLBACK record_nc_activation(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCACTIVATE) g_nc_activations.push_back(wp);
+  return CallWindowProcW(g_window_proc, w, msg, wp, lp);
+}
+
+TEST(TitleBarRepaint, SwitchesTheCaptionAndKeepsTheActivation) {
+  manifest::Manifest m = manifest::build_manifest(assets::AssetTable{});
+  auto created = MainWindow::create(m.windows.front(), m);
+  ASSERT_TRUE(created.ok());
+  std::unique_ptr<MainWindow> window = std::move(created).value();
+  test::pump_messages();
+  HWND w = window->hwnd();
+  g_window_proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&record_nc_activation)));
+  for (int round = 0; round < 2; ++round) {
+    const bool active = GetActiveWindow() == w;
+    g_nc_activations.clear();
+    default_title_bar_repainter()(w);
+    test::pump_messages();
+    EXPECT_EQ(g_nc_activations, (std::vector<WPARAM>{!active, active})) << round;
+    EXPECT_EQ(GetActiveWindow() == w, active) << round;
+    // The second round with the window inactive (or active, if it was not).
+    if (active) {
+      SetActiveWindow(nullptr);
+    } else {
+      SetForegroundWindow(w);
+      SetActiveWindow(w);
+    }
+    test::pump_messages();
+  }
+  SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_window_proc));
 }
 
 }  // namespace

@@ -110,12 +110,14 @@ TEST(Startup, DarkAppModeGivesADarkTitleBarAndSwitchesBack) {
   // Wine 8's "win10" is build 18362, which still numbers the attribute 19; 20 from build 18986.
   ASSERT_GE(build, 17763u) << r.stderr_text;
   const std::string attribute = build >= 18986 ? "20" : "19";
-  // Dark at creation; after the switch to light and WM_SETTINGCHANGE, the bar is set light and one
+  // Dark at creation, before the window shows (so no repaint); after the switch to light and
+  // WM_SETTINGCHANGE, the shown window's bar is set light and repainted at once, then one
   // theme-changed event follows; the shell's own refresh with nothing changed adds nothing.
   EXPECT_EQ(r.stderr_text.substr(r.stderr_text.find('\n') + 1),
             "dwm " + attribute + " 1\n"
             "created dark\n"
             "dwm " + attribute + " 0\n"
+            "repaint\n"
             "event light\n"
             "end light\n");
 }

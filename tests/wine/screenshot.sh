@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Takes a picture of the program's window under Wine for the documentation (not a test):
-#   screenshot.sh duvrel.exe WebView2Loader.dll OUT.png
-# The program runs inside a Wine virtual desktop: with no window manager on the Xvfb display, only
-# a virtual desktop draws the window's frame (title bar, icon, buttons). The virtual desktop
-# lingers in the prefix, so the script uses a Wine session of its own and ends it.
+#   screenshot.sh duvrel.exe WebView2Loader.dll OUT.png [WIDTHxHEIGHT@DPI]
+# The picture is the whole desktop of that size and DPI (default 1440x960@96). The program runs
+# inside a Wine virtual desktop: with no window manager on the Xvfb display, only a virtual desktop
+# draws the window's frame (title bar, icon, buttons). The virtual desktop lingers in the prefix,
+# so the script uses a Wine session of its own and ends it.
 set -euo pipefail
-exe="$1" loader="$2" out="$3"
+exe="$1" loader="$2" out="$3" screen="${4:-1440x960@96}"
+size="${screen%@*}"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 folder="$(mktemp -d)"
 session="$folder/session"
 trap '"$root/scripts/wine-session.sh" stop "$session"; rm -rf "$folder"' EXIT
-"$root/scripts/wine-session.sh" start "$session" >/dev/null
+"$root/scripts/wine-session.sh" start "$session" "$screen" >/dev/null
 export WINEPREFIX="$session/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY="$(cat "$session/display")"
 cp "$exe" "$folder/duvrel.exe"
 cp "$loader" "$folder/WebView2Loader.dll"
-wine explorer /desktop=duvrel-shot,1440x960 "$folder/duvrel.exe" &
+wine explorer /desktop=duvrel-shot,"$size" "$folder/duvrel.exe" &
 runner=$!
 desktop=""
 for _ in $(seq 100); do

@@ -5,7 +5,8 @@ command-line arguments, which must change nothing.
     window_test.py duvrel.exe WebView2Loader.dll
 The stand-in WebView2 runtime goes next to a copy of the program; without a runtime the program
 would stop at its missing-runtime dialog.
-Environment: DUVREL_WINE_SESSION (the session folder), DUVREL_SOURCE_DIR.
+Environment: DUVREL_WINE_SESSION (the session folder), DUVREL_SOURCE_DIR, and DUVREL_WINE_SCREEN
+(WIDTHxHEIGHT@96) to put the session on another screen first.
 """
 
 import os
@@ -16,13 +17,18 @@ import tempfile
 import time
 
 SESSION = os.environ["DUVREL_WINE_SESSION"]
-WINE_RUN = os.path.join(os.environ["DUVREL_SOURCE_DIR"], "scripts", "wine-run.sh")
+SCRIPTS = os.path.join(os.environ["DUVREL_SOURCE_DIR"], "scripts")
+WINE_RUN = os.path.join(SCRIPTS, "wine-run.sh")
+if os.environ.get("DUVREL_WINE_SCREEN"):
+    subprocess.run([os.path.join(SCRIPTS, "wine-session.sh"), "screen", SESSION,
+                    os.environ["DUVREL_WINE_SCREEN"]], check=True, stdout=subprocess.DEVNULL)
 ENV = dict(os.environ, DISPLAY=open(os.path.join(SESSION, "display")).read().strip(),
            WINEPREFIX=os.path.join(SESSION, "prefix"), WINEDEBUG="-all")
-# Wine 8's frame for WS_OVERLAPPEDWINDOW: AdjustWindowRect turns an empty rectangle into
+# Wine 8's frame for WS_OVERLAPPEDWINDOW at 96 dpi: AdjustWindowRect turns an empty rectangle into
 # (-4, -23, 4, 4). Without a window manager the X window is the client area alone.
 FRAME_SIDE, FRAME_TOP = 4, 23
 CLIENT = (1280, 820)
+MINIMUM = (380, 560)
 
 failures = []
 
@@ -55,6 +61,25 @@ def screen_size():
     return int(values["Width"]), int(values["Height"])
 
 
+def expected_client(screen_w, screen_h):
+    """The client's size and place on a screen that is the work area, at 96 dpi."""
+    frame_w, frame_h = 2 * FRAME_SIDE, FRAME_TOP + FRAME_SIDE
+    sizes, places = [], []
+    for requested, minimum, frame, counted, screen, before in (
+            (CLIENT[0], MINIMUM[0], frame_w, frame_w, screen_w, FRAME_SIDE),
+            (CLIENT[1], MINIMUM[1], frame_h, FRAME_TOP, screen_h, FRAME_TOP)):
+        if requested + frame <= screen:
+            # Centring counts the title bar and upper border but not the lower border.
+            sizes.append(requested)
+            places.append(int((screen - (requested + counted)) / 2) + before)
+        else:
+            # Too large: shrunk until the whole window fills the screen, never below the minimum.
+            size = max(screen - frame, minimum)
+            sizes.append(size)
+            places.append(max(int((screen - (size + frame)) / 2), 0) + before)
+    return tuple(sizes), tuple(places)
+
+
 def run_once(exe, arguments):
     label = f"arguments {arguments}" if arguments else "no arguments"
     check(not x_windows("Duvrel"), f"{label}: a Duvrel window exists before the start")
@@ -69,13 +94,10 @@ def run_once(exe, arguments):
             time.sleep(0.1)
         if check(len(windows) == 1, f"{label}: {len(windows)} windows titled Duvrel"):
             x, y, w, h = geometry(windows[0])
-            screen_w, screen_h = screen_size()
-            # The work area is the whole Xvfb screen; centring counts the title bar and upper
-            # border but not the lower border.
-            outer_w, outer_h = CLIENT[0] + 2 * FRAME_SIDE, CLIENT[1] + FRAME_TOP
-            expected = (int((screen_w - outer_w) / 2) + FRAME_SIDE, int((screen_h - outer_h) / 2) + FRAME_TOP)
-            check((w, h) == CLIENT, f"{label}: client {w}x{h}")
+            client, expected = expected_client(*screen_size())
+            check((w, h) == client, f"{label}: client {w}x{h}, expected {client}")
             check((x, y) == expected, f"{label}: client at {x},{y}, expected {expected}")
+            print(f"{label}: client {w}x{h} at {x},{y}")
             if os.environ.get("DUVREL_SCREENSHOT"):
                 subprocess.run(["/usr/bin/convert", "x:root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
                                 os.environ["DUVREL_SCREENSHOT"]], env=ENV, check=False)

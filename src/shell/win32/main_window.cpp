@@ -7,6 +7,7 @@
 #include "shell/win32/dpi.h"
 #include "shell/win32/icon.h"
 #include "shell/win32/text.h"
+#include "shell/window_fields.h"
 
 namespace duvrel::shell {
 namespace {
@@ -35,6 +36,8 @@ Styles styles_for(const WindowEntry& entry) {
   if (!entry.decorations) style = (style & ~WS_OVERLAPPEDWINDOW) | WS_POPUP;
   if (entry.always_on_top) ex_style |= WS_EX_TOPMOST;
   if (entry.skip_taskbar) ex_style &= ~WS_EX_APPWINDOW;
+  if (!entry.focusable) ex_style |= WS_EX_NOACTIVATE;
+  if (entry.no_redirection_bitmap) ex_style |= WS_EX_NOREDIRECTIONBITMAP;
   return {style, ex_style};
 }
 
@@ -58,6 +61,7 @@ MainWindow::MainWindow(const WindowEntry& entry, WindowSeams seams)
     : label_(entry.label),
       limits_(size_limits(entry)),
       fixed_theme_(entry.theme),
+      closable_(entry.closable),
       seams_(std::move(seams)) {}
 
 MainWindow::~MainWindow() {
@@ -73,6 +77,10 @@ MainWindow* MainWindow::from_hwnd(HWND window) {
 Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
                                                        const manifest::Manifest& app_manifest,
                                                        WindowSeams seams) {
+  if (auto field = unsupported_window_field(entry)) {
+    return make_error(std::string(kRuntimeErrorPrefix) + "the window entry's \"" +
+                      std::string(*field) + "\" is not supported by this shell");
+  }
   std::unique_ptr<MainWindow> window(new MainWindow(entry, std::move(seams)));
   HINSTANCE instance = GetModuleHandleW(nullptr);
   const std::wstring class_name =
@@ -96,8 +104,25 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
   const UINT creation_dpi = monitor_dpi(monitor);
   const double scale = scale_factor_from_dpi(creation_dpi);
 
-  const LogicalSize client = clamp_to_limits({entry.width, entry.height}, window->limits_);
-  const PhysicalSize client_px = to_physical(client, scale);
+  // A centred window is always kept within the work area, so that its title bar (and with it the
+  // close button) is on the screen however small or scaled the screen is; preventOverflow asks the
+  // same of any window, with its margin.
+  const std::optional<PhysicalMargin> margin = overflow_margin(entry);
+  const auto own_frame = adjust_for_dpi(RECT{0, 0, 0, 0}, styles.style, styles.ex_style, creation_dpi);
+  const auto work_area = work_area_of(monitor);
+  PlacementInput placing{
+      {{entry.width, entry.height},
+       window->limits_,
+       scale,
+       entry.decorations ? overlapped_frame_allowance() : std::nullopt,
+       work_area.value_or(PhysicalRect{})},
+      own_frame ? PhysicalRect{own_frame->left, own_frame->top, own_frame->right, own_frame->bottom}
+                : PhysicalRect{},
+      entry.center && work_area.has_value(),
+      (entry.center || margin.has_value()) && work_area.has_value(),
+      margin.value_or(PhysicalMargin{})};
+  const Placement placement = place_window(placing);
+  const PhysicalSize client_px = placement.client;
   PhysicalSize outer = client_px;
   if (auto r = adjust_for_dpi(RECT{0, 0, client_px.width, client_px.height}, styles.style,
                               styles.ex_style, creation_dpi)) {
@@ -105,14 +130,9 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
   }
 
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-  if (entry.center) {
-    if (auto work_area = work_area_of(monitor)) {
-      CentringInput in{{entry.width, entry.height}, window->limits_, scale,
-                       entry.decorations ? overlapped_frame_allowance() : std::nullopt, *work_area};
-      LogicalPosition position = centred_position(in);
-      x = to_physical(position.x, scale);
-      y = to_physical(position.y, scale);
-    }
+  if (placement.position) {
+    x = to_physical(placement.position->x, scale);
+    y = to_physical(placement.position->y, scale);
   } else if (has_position) {
     x = to_physical(*entry.x, scale);
     y = to_physical(*entry.y, scale);
@@ -142,10 +162,23 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
     }
   }
 
+  if (!entry.closable) {
+    // The close button and the window menu's Close item are greyed; WM_SYSCOMMAND's SC_CLOSE (also
+    // what Alt+F4 sends) is refused in the window procedure. WM_CLOSE itself still closes.
+    EnableMenuItem(GetSystemMenu(hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  }
+  if (entry.background_color) {
+    const Color& c = *entry.background_color;
+    // The window is opaque: the colour's alpha is the web view's business, not the window's.
+    window->background_.reset(CreateSolidBrush(RGB(c.r, c.g, c.b)));
+  }
+
   if (entry.visible) {
+    // A window that cannot take focus is shown without activating it.
+    const bool focus = entry.focus && entry.focusable;
     ShowWindow(hwnd, entry.maximized ? SW_SHOWMAXIMIZED
-                                     : (entry.focus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE));
-    if (entry.focus) {
+                                     : (focus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE));
+    if (focus) {
       SetForegroundWindow(hwnd);
       SetFocus(hwnd);
     }
@@ -199,6 +232,17 @@ LRESULT MainWindow::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case kShellThemeChanged:
       decide_theme(hwnd, /*raise_event=*/true);
       return 0;
+    case WM_SYSCOMMAND:
+      if (!closable_ && (wp & 0xFFF0) == SC_CLOSE) return 0;
+      break;
+    case WM_ERASEBKGND:
+      if (background_) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        FillRect(reinterpret_cast<HDC>(wp), &client, background_.get());
+        return 1;
+      }
+      break;
     default:
       break;
   }
@@ -255,7 +299,12 @@ void MainWindow::decide_theme(HWND hwnd, bool raise_event) {
   const ThemeSignals signals = read_theme_signals();
   const Theme decided = decide_window_theme(fixed_theme_, signals);
   if (raise_event && decided == theme_) return;
-  apply_title_bar_theme(hwnd, decided, signals.os_build, seams_.set_dwm_attribute);
+  // A visible window's title bar repaints at once; Windows 10 would wait for the next change of
+  // activation. A window not yet shown paints the new theme when it first shows.
+  if (apply_title_bar_theme(hwnd, decided, signals.os_build, seams_.set_dwm_attribute) &&
+      IsWindowVisible(hwnd) && seams_.repaint_title_bar) {
+    seams_.repaint_title_bar(hwnd);
+  }
   theme_ = decided;
   if (!raise_event) return;
   // Listeners may add or remove listeners: call those registered now that are still registered.

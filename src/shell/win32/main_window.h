@@ -1,5 +1,5 @@
 // A shell top-level window made from its window entry: class, styles, size at the creation
-// monitor's scale, centring, tracking limits, the resize on a scale change, the title bar theme
+// monitor's scale, centring within the work area, tracking limits, the resize on a scale change, the title bar theme
 // and the small icon.
 #pragma once
 
@@ -26,6 +26,7 @@ namespace duvrel::shell {
 // Replaceable OS calls, so tests can watch them; the program uses the defaults.
 struct WindowSeams {
   DwmBoolAttributeSetter set_dwm_attribute = default_dwm_setter();
+  TitleBarRepainter repaint_title_bar = default_title_bar_repainter();
 };
 
 class MainWindow {
@@ -66,9 +67,11 @@ class MainWindow {
   std::string label_;
   SizeLimits limits_;
   std::optional<Theme> fixed_theme_;
+  bool closable_ = true;
   WindowSeams seams_;
   unique_hwnd hwnd_;
   unique_hicon small_icon_;  // outlives the window that shows it (released after WM_NCDESTROY)
+  unique_hbrush background_;  // the entry's background colour, if it has one
   double scale_ = 1.0;
   Theme theme_ = Theme::light;
   // While the shell itself resizes the window for a scale change, the size it asks for; the

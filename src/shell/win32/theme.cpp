@@ -76,11 +76,22 @@ DwmBoolAttributeSetter default_dwm_setter() {
   };
 }
 
-void apply_title_bar_theme(HWND window, Theme theme, std::uint32_t os_build,
+bool apply_title_bar_theme(HWND window, Theme theme, std::uint32_t os_build,
                            const DwmBoolAttributeSetter& set_attribute) {
-  if (!os_supports_dark_title_bar(os_build) || !set_attribute) return;
+  if (!os_supports_dark_title_bar(os_build) || !set_attribute) return false;
   // A failure leaves the bar as it was; the theme is cosmetic, so it is not an error.
-  (void)set_attribute(window, dark_mode_attribute(os_build), theme == Theme::dark ? TRUE : FALSE);
+  return SUCCEEDED(
+      set_attribute(window, dark_mode_attribute(os_build), theme == Theme::dark ? TRUE : FALSE));
+}
+
+TitleBarRepainter default_title_bar_repainter() {
+  return [](HWND window) {
+    // Deactivate and reactivate the caption as it is: DefWindowProc redraws the non-client area
+    // for each, and the window ends in the activation state it had.
+    const bool active = GetActiveWindow() == window;
+    SendMessageW(window, WM_NCACTIVATE, active ? FALSE : TRUE, 0);
+    SendMessageW(window, WM_NCACTIVATE, active ? TRUE : FALSE, 0);
+  };
 }
 
 }  // namespace duvrel::shell

@@ -19,8 +19,14 @@ using DwmBoolAttributeSetter = std::function<HRESULT(HWND, DWORD attribute, BOOL
 DwmBoolAttributeSetter default_dwm_setter();
 
 // Switches the title bar to `theme` where the OS has dark title bars (attribute 20, or 19 before
-// build 18986); does nothing on older builds, whose title bars are always light.
-void apply_title_bar_theme(HWND window, Theme theme, std::uint32_t os_build,
+// build 18986); does nothing on older builds, whose title bars are always light. True when the
+// attribute was set.
+bool apply_title_bar_theme(HWND window, Theme theme, std::uint32_t os_build,
                            const DwmBoolAttributeSetter& set_attribute);
+
+// Redraws a shown window's title bar after its theme changed; the program's does it the way an
+// activation change would (Windows 10 redraws the bar only then), a recorder in tests.
+using TitleBarRepainter = std::function<void(HWND)>;
+TitleBarRepainter default_title_bar_repainter();
 
 }  // namespace duvrel::shell

@@ -67,6 +67,7 @@ struct LocalMemoryDeleter {
 using unique_hwnd = unique_handle<HWND, WindowDeleter>;
 using unique_hicon = unique_handle<HICON, IconDeleter>;
 using unique_hbitmap = unique_handle<HBITMAP, GdiObjectDeleter>;
+using unique_hbrush = unique_handle<HBRUSH, GdiObjectDeleter>;
 // A device context from CreateCompatibleDC (not one from GetDC, which ReleaseDC returns).
 using unique_memory_dc = unique_handle<HDC, MemoryDcDeleter>;
 using unique_hkey = unique_handle<HKEY, RegistryKeyDeleter>;

@@ -2,6 +2,7 @@
 //   build <n>                 the OS build the shell read
 //   created <light|dark>      the theme at creation
 //   dwm <attribute> <value>   each DWM call
+//   repaint                   each forced repaint of the title bar
 //   event <light|dark>        each theme-changed event
 // It then switches the user's app mode to the opposite of what it found and sends
 // WM_SETTINGCHANGE, then asks again through the shell's own theme message without a change.
@@ -47,6 +48,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::printf("dwm %lu %d\n", static_cast<unsigned long>(attribute), static_cast<int>(value));
     return S_OK;
   };
+  seams.repaint_title_bar = [](HWND) { std::printf("repaint\n"); };
   manifest::Manifest m = manifest::build_manifest(assets::AssetTable{});
   auto window = shell::MainWindow::create(m.windows.front(), m, seams);
   if (!window) {

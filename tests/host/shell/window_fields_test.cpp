@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "shell/window_fields.h"
+
+namespace duvrel::shell {
+namespace {
+
+TEST(WindowFields, RefusesEachFieldTheShellDoesNotApplyByItsKey) {
+  EXPECT_EQ(unsupported_window_field(WindowEntry{}), std::nullopt);
+  struct Case {
+    const char* key;
+    std::function<void(WindowEntry&)> set;
+  };
+  const Case cases[] = {
+      {"fullscreen", [](WindowEntry& e) { e.fullscreen = true; }},
+      {"transparent", [](WindowEntry& e) { e.transparent = true; }},
+      {"alwaysOnBottom", [](WindowEntry& e) { e.always_on_bottom = true; }},
+      {"visibleOnAllWorkspaces", [](WindowEntry& e) { e.visible_on_all_workspaces = true; }},
+      {"contentProtected", [](WindowEntry& e) { e.content_protected = true; }},
+      {"shadow", [](WindowEntry& e) { e.shadow = false; }},
+      // Present at all is a request, even an empty one.
+      {"windowEffects", [](WindowEntry& e) { e.window_effects = WindowEffects{}; }},
+      {"parent", [](WindowEntry& e) { e.parent = "main"; }},
+  };
+  for (const Case& c : cases) {
+    WindowEntry entry;
+    c.set(entry);
+    EXPECT_EQ(unsupported_window_field(entry), c.key);
+  }
+  // The first in key order is named when several are asked for.
+  WindowEntry both;
+  both.parent = "other";
+  both.transparent = true;
+  EXPECT_EQ(unsupported_window_field(both), "transparent");
+}
+
+TEST(WindowFields, AcceptsTheFieldsTheShellApplies) {
+  WindowEntry entry;
+  entry.closable = false;
+  entry.focusable = false;
+  entry.no_redirection_bitmap = true;
+  entry.background_color = Color{1, 2, 3, 255};
+  entry.prevent_overflow = PhysicalMargin{10, 20};
+  entry.always_on_top = true;
+  entry.decorations = false;
+  entry.maximized = true;
+  entry.shadow = true;  // the default, said out loud
+  EXPECT_EQ(unsupported_window_field(entry), std::nullopt);
+}
+
+TEST(WindowFields, OverflowMarginFromTheEntry) {
+  WindowEntry entry;
+  EXPECT_FALSE(overflow_margin(entry).has_value());
+  entry.prevent_overflow = false;
+  EXPECT_FALSE(overflow_margin(entry).has_value());
+  entry.prevent_overflow = true;
+  ASSERT_TRUE(overflow_margin(entry).has_value());
+  EXPECT_EQ(overflow_margin(entry)->width, 0u);
+  EXPECT_EQ(overflow_margin(entry)->height, 0u);
+  entry.prevent_overflow = PhysicalMargin{40, 4294967295u};
+  ASSERT_TRUE(overflow_margin(entry).has_value());
+  EXPECT_EQ(overflow_margin(entry)->width, 40u);
+  EXPECT_EQ(overflow_margin(entry)->height, 4294967295u);
+}
+
+}  // namespace
+}  // namespace duvrel::shell
