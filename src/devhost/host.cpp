@@ -62,24 +62,39 @@ class AnswerSlot {
 }  // namespace
 
 Result<std::unique_ptr<Host>> Host::start(shell::EngineBridge& bridge, HostOptions options) {
+  const bool headless = options.browser.headless;
   auto client = DevToolsClient::launch(options.browser);
   if (!client) return client.error();
-  std::unique_ptr<Host> host(new Host(bridge, std::move(client.value())));
+  std::unique_ptr<Host> host(
+      new Host(bridge, std::move(client.value()), std::move(options.served_origin)));
 
   // Interception first, so no request of a page can slip past it.
   Json patterns = Json::array();
   for (std::string_view scheme : {kEndpointScheme, assets::kLocalScheme}) {
     patterns.push_back(Json{{"urlPattern", intercept_prefix(scheme) + "*"}});
   }
+  if (host->served_) patterns.push_back(Json{{"urlPattern", host->served_->origin + "/*"}});
   auto fetch = host->call("", "Fetch.enable", Json{{"patterns", patterns}}, options.startup_timeout);
-  if (!fetch) return make_error("browser did not start: " + fetch.error().message);
+  if (!fetch) {
+    std::string message = "browser did not start: " + fetch.error().message;
+    if (!headless) message += " (could it open a window on the display? --browser-log shows why)";
+    return make_error(std::move(message));
+  }
+  if (options.download_folder) {
+    auto downloads = host->call("", "Browser.setDownloadBehavior",
+                                Json{{"behavior", "allow"},
+                                     {"downloadPath", options.download_folder->string()}},
+                                options.startup_timeout);
+    if (!downloads) return make_error("downloads: " + downloads.error().message);
+  }
   auto attach = host->call("", "Target.setAutoAttach", auto_attach_params(), options.startup_timeout);
   if (!attach) return attach.error();
   return host;
 }
 
-Host::Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client)
-    : bridge_(bridge), client_(std::move(client)) {
+Host::Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client,
+           std::optional<ServedOrigin> served)
+    : bridge_(bridge), client_(std::move(client)), served_(std::move(served)) {
   document_scripts_.push_back(message_entry_script());
   for (std::string& script : bridge_.page_scripts()) document_scripts_.push_back(std::move(script));
   client_->set_event_handler([this](const Event& event) { on_event(event); });
@@ -175,16 +190,18 @@ bool Host::in_session_tree(std::string_view session, std::string_view root) cons
   return false;
 }
 
-Result<Unit> Host::open_first_page(const std::string& url, std::chrono::milliseconds timeout) {
+Result<Host::FirstPage> Host::open_first_page(const std::string& url,
+                                              std::chrono::milliseconds timeout) {
   if (!run_until([this] { return first_page_session().has_value(); }, timeout)) {
     return make_error("the browser opened no page");
   }
-  auto navigated = call(*first_page_session(), "Page.navigate", Json{{"url", url}}, timeout);
+  FirstPage page;
+  page.session = *first_page_session();
+  page.target_id = sessions_.at(page.session).target_id;
+  auto navigated = call(page.session, "Page.navigate", Json{{"url", url}}, timeout);
   if (!navigated) return navigated.error();
-  if (const std::string failure = string_member(*navigated, "errorText"); !failure.empty()) {
-    return make_error(url + ": " + failure);
-  }
-  return Unit{};
+  page.load_error = string_member(*navigated, "errorText");
+  return page;
 }
 
 void Host::on_event(const Event& event) {
@@ -238,6 +255,13 @@ void Host::on_attached(const std::string& parent, const Json& params) {
   const std::string session = string_member(params, "sessionId");
   const Json& info = object_member(params, "targetInfo");
   if (session.empty()) return;
+  // A page with an opener is a new window that a page asked for. It is still waiting for us,
+  // so closing it now means it never loads anything.
+  if (string_member(info, "type") == "page" && !string_member(info, "openerId").empty()) {
+    ++refused_windows_;
+    send("", "Target.closeTarget", Json{{"targetId", string_member(info, "targetId")}});
+    return;
+  }
   Session& s = sessions_[session];
   s.target_id = string_member(info, "targetId");
   s.type = string_member(info, "type");
@@ -299,7 +323,8 @@ void Host::on_request_paused(const Json& params) {
   const Json& request = object_member(params, "request");
   std::string url = string_member(request, "url");
   const bool endpoint = starts_with(url, intercept_prefix(kEndpointScheme));
-  if (!endpoint && !starts_with(url, intercept_prefix(assets::kLocalScheme))) {
+  const bool served = served_ && starts_with(url, served_->origin + "/");
+  if (!endpoint && !served && !starts_with(url, intercept_prefix(assets::kLocalScheme))) {
     continue_request(request_id);
     return;
   }
@@ -329,6 +354,12 @@ void Host::on_request_paused(const Json& params) {
     if (auto bytes = base64_decode(string_member(entry, "bytes"))) {
       r.body.insert(r.body.end(), bytes->begin(), bytes->end());
     }
+  }
+
+  if (served) {
+    awaiting_answer_.insert(request_id);
+    fulfill(request_id, served_->answer(r));
+    return;
   }
 
   auto slot = std::make_shared<AnswerSlot>(
