@@ -207,12 +207,16 @@ Result<Host::FirstPage> Host::open_first_page(const std::string& url,
 void Host::on_event(const Event& event) {
   const std::string& m = event.method;
   const Json& p = event.params;
-  if (m == "Fetch.requestPaused") {
+  if (m == "Fetch.requestPaused" && refused_sessions_.contains(event.session)) {
+    send(event.session, "Fetch.failRequest",
+         Json{{"requestId", string_member(p, "requestId")}, {"errorReason", "BlockedByClient"}});
+  } else if (m == "Fetch.requestPaused") {
     on_request_paused(p);
   } else if (m == "Target.attachedToTarget") {
     on_attached(event.session, p);
   } else if (m == "Target.detachedFromTarget") {
     sessions_.erase(string_member(p, "sessionId"));
+    refused_sessions_.erase(string_member(p, "sessionId"));
   } else if (m == "Runtime.bindingCalled") {
     on_binding_called(event.session, p);
   } else if (m == "Runtime.consoleAPICalled" || m == "Runtime.exceptionThrown") {
@@ -255,10 +259,15 @@ void Host::on_attached(const std::string& parent, const Json& params) {
   const std::string session = string_member(params, "sessionId");
   const Json& info = object_member(params, "targetInfo");
   if (session.empty()) return;
-  // A page with an opener is a new window that a page asked for. It is still waiting for us,
-  // so closing it now means it never loads anything.
+  // A page with an opener is a new window that a page asked for. It waits for us, and it may
+  // hold up its opener's renderer until it runs, so it is let run, with every request it makes
+  // failed, and closed at once.
   if (string_member(info, "type") == "page" && !string_member(info, "openerId").empty()) {
     ++refused_windows_;
+    refused_targets_.insert(string_member(info, "targetId"));
+    refused_sessions_.insert(session);
+    send(session, "Fetch.enable", Json{{"patterns", Json::array({Json{{"urlPattern", "*"}}})}});
+    send(session, "Runtime.runIfWaitingForDebugger");
     send("", "Target.closeTarget", Json{{"targetId", string_member(info, "targetId")}});
     return;
   }
@@ -321,6 +330,10 @@ void Host::on_binding_called(const std::string& session, const Json& params) {
 void Host::on_request_paused(const Json& params) {
   const std::string request_id = string_member(params, "requestId");
   const Json& request = object_member(params, "request");
+  if (refused_targets_.contains(string_member(params, "frameId"))) {
+    fail_request(request_id);  // a refused window's document
+    return;
+  }
   std::string url = string_member(request, "url");
   const bool endpoint = starts_with(url, intercept_prefix(kEndpointScheme));
   const bool served = served_ && starts_with(url, served_->origin + "/");

@@ -161,6 +161,8 @@ class Host {
   std::unordered_set<std::string> awaiting_answer_;  // paused requests the bridge will answer
   int ipc_failures_left_ = 0;
   int refused_windows_ = 0;
+  std::unordered_set<std::string> refused_targets_;   // windows pages asked for
+  std::unordered_set<std::string> refused_sessions_;  // their sessions, until they detach
   ConsoleSink console_sink_;
   std::map<int, std::shared_ptr<EventObserver>> observers_;
   int next_observer_id_ = 1;
