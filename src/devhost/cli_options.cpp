@@ -19,8 +19,8 @@ std::string cli_usage() {
          "  --console       print the page's console messages on standard output\n"
          "  --timeout S     end S seconds after the first navigation (fractions allowed)\n"
          "  --browser-log   let the browser's own diagnostics through to standard error\n"
-         "  Ends when the window is closed. Every run uses a fresh browser profile, removed at the\n"
-         "  end; downloads go to the download folder.\n";
+         "  Ends when the window is closed. Every run uses a fresh browser profile, removed\n"
+         "  at the end; downloads go to the download folder.\n";
 }
 
 Result<CliOptions> parse_cli(const std::vector<std::string>& args) {

@@ -159,7 +159,8 @@ std::optional<std::string> folder_relative_path(std::string_view url_path) {
 
 std::string_view folder_content_type(std::string_view file_name) {
   const std::size_t slash = file_name.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
+  const std::string_view name =
+      slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return kUnknownType;
   std::string extension(name.substr(dot + 1));

@@ -49,7 +49,8 @@ class FolderOrigin {
   net::Response answer(const net::Request& request) const;
 
  private:
-  FolderOrigin(int folder_fd, std::string origin) : folder_fd_(folder_fd), origin_(std::move(origin)) {}
+  FolderOrigin(int folder_fd, std::string origin)
+      : folder_fd_(folder_fd), origin_(std::move(origin)) {}
 
   int folder_fd_ = -1;
   std::string origin_;

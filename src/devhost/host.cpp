@@ -81,10 +81,10 @@ Result<std::unique_ptr<Host>> Host::start(shell::EngineBridge& bridge, HostOptio
     return make_error(std::move(message));
   }
   if (options.download_folder) {
-    auto downloads = host->call("", "Browser.setDownloadBehavior",
-                                Json{{"behavior", "allow"},
-                                     {"downloadPath", options.download_folder->string()}},
-                                options.startup_timeout);
+    auto downloads =
+        host->call("", "Browser.setDownloadBehavior",
+                   Json{{"behavior", "allow"}, {"downloadPath", options.download_folder->string()}},
+                   options.startup_timeout);
     if (!downloads) return make_error("downloads: " + downloads.error().message);
   }
   auto attach = host->call("", "Target.setAutoAttach", auto_attach_params(), options.startup_timeout);

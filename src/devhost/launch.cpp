@@ -42,8 +42,8 @@ Result<std::unique_ptr<Launch>> launch(const CliOptions& options, shell::EngineB
     if (!folder) return make_error("--serve " + folder.error().message);
     result->folder.emplace(std::move(folder).value());
     const FolderOrigin* served = &*result->folder;
-    host_options.served_origin =
-        ServedOrigin{served->origin(), [served](const net::Request& r) { return served->answer(r); }};
+    host_options.served_origin = ServedOrigin{
+        served->origin(), [served](const net::Request& r) { return served->answer(r); }};
   }
   auto host = Host::start(bridge, std::move(host_options));
   if (!host) return host.error();

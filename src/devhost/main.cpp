@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
   const devhost::Host::FirstPage& page = (*launched)->first_page;
   if (!page.load_error.empty()) {
     // As the program would: the engine's error page shows, and the window stays.
-    std::fprintf(stderr, "duvrel-devhost: %s cannot be reached (%s); the window shows the error page\n",
+    std::fprintf(stderr,
+                 "duvrel-devhost: %s cannot be reached (%s); the window shows the error page\n",
                  url.c_str(), page.load_error.c_str());
   }
 
@@ -81,8 +82,8 @@ int main(int argc, char** argv) {
       if (left.count() <= 0) break;
       wait = std::min(wait, left);
     }
-    if (!host.pump(wait)) break;                         // the browser ended
-    if (!host.ready_session(page.target_id)) break;      // its window was closed
+    if (!host.pump(wait)) break;                     // the browser ended
+    if (!host.ready_session(page.target_id)) break;  // its window was closed
   }
   launched->reset();  // ends the browser and removes its profile before the bridge goes
   return 0;

@@ -216,7 +216,8 @@ TEST(DevhostApp, AnUnreachableServiceKeepsTheWindowAndIsReportedOnce) {
   EXPECT_EQ(run.status, 0);
   EXPECT_GE(run.took, 3s);  // it stayed until the timeout
   EXPECT_EQ(line_count(run.err), 1) << run.err;
-  EXPECT_NE(run.err.find(url + " cannot be reached (net::ERR_CONNECTION_REFUSED)"), std::string::npos)
+  EXPECT_NE(run.err.find(url + " cannot be reached (net::ERR_CONNECTION_REFUSED)"),
+            std::string::npos)
       << run.err;
 }
 
@@ -244,9 +245,9 @@ TEST(DevhostApp, DownloadsLandInTheDownloadFolderWithoutADialog) {
   site.write("download.html",
              "<!doctype html><a id=d href=/notes.bin download>notes</a>"
              "<script>document.getElementById('d').click()</script>");
-  Child child({"--headless", "--serve", site.dir.string(), "--timeout", "4",
-               kOrigin + "/download.html"},
-              {{"XDG_DOWNLOAD_DIR", downloads.dir.string()}});
+  Child child(
+      {"--headless", "--serve", site.dir.string(), "--timeout", "4", kOrigin + "/download.html"},
+      {{"XDG_DOWNLOAD_DIR", downloads.dir.string()}});
   ASSERT_TRUE(child.started());
   const Ended run = child.wait(60s);
   EXPECT_EQ(run.status, 0) << run.err;
@@ -268,8 +269,8 @@ class HeadedApp : public ::testing::Test {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                                  "1600x1000x24"};
+    std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-nolisten",
+                                  "tcp",  "-screen",    "0", "1600x1000x24"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -328,7 +329,8 @@ TEST_F(HeadedApp, OneAppWindowTitledDuvrelWithTheIconThatClosingEnds) {
     std::vector<unsigned long> pixels;
     while (std::getline(values, token, ',')) pixels.push_back(std::stoul(token));
     // width, height, then that many ARGB pixels
-    for (std::size_t i = 2; pixels.size() >= 2 && i < 2 + pixels[0] * pixels[1] && i < pixels.size(); ++i) {
+    for (std::size_t i = 2;
+         pixels.size() >= 2 && i < 2 + pixels[0] * pixels[1] && i < pixels.size(); ++i) {
       const unsigned long p = pixels[i];
       if ((p >> 24) == 0xff && ((p >> 16) & 0xff) < 0x40 && (p & 0xff) > 0xc0) ++blue;
     }

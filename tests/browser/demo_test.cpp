@@ -60,7 +60,8 @@ class Demo : public RealBridgeSuite {
   static std::vector<RecordingBridge::Record> window_commands() {
     std::vector<RecordingBridge::Record> out;
     for (auto& r : bridge().posts()) {
-      if (r.request.url.starts_with("http://ipc.localhost/plugin%3Awindow")) out.push_back(std::move(r));
+      if (r.request.url.starts_with("http://ipc.localhost/plugin%3Awindow"))
+        out.push_back(std::move(r));
     }
     return out;
   }
@@ -82,7 +83,8 @@ TEST_F(Demo, StartPageIsTheDuvrelPageWithTheProgramsIcon) {
   EXPECT_EQ(*icon, Json::array({200, "image/png", program_icon.size()}));
   // The copy in demo/ is the program's icon itself.
   EXPECT_EQ(file_bytes(kSource / "demo" / "favicon.png"), program_icon);
-  EXPECT_EQ(file_bytes(kSource / "demo" / "logo.png"), file_bytes(kSource / "icons" / "128x128.png"));
+  EXPECT_EQ(file_bytes(kSource / "demo" / "logo.png"),
+            file_bytes(kSource / "icons" / "128x128.png"));
 }
 
 TEST_F(Demo, TheButtonsWindowCommandIsRefusedOnThePage) {
@@ -100,13 +102,14 @@ TEST_F(Demo, TheButtonsWindowCommandIsRefusedOnThePage) {
 TEST_F(Demo, TheFramesOwnCallIsRefused) {
   const std::string frame = kOrigin + "/widgets/timer.html";
   auto shown = wait_for_truthy(
-      tab(), "(t => t.startsWith('Command') && t)(document.getElementById('frame-refusal').textContent)",
+      tab(),
+      "(t => t.startsWith('Command') && t)(document.getElementById('frame-refusal').textContent)",
       frame);
   ASSERT_OK(shown);
   EXPECT_EQ(*shown, "Command plugin:app|version not allowed by ACL");
   // The frame has a bridge object of its own.
-  auto own = tab().evaluate("window.__DUVREL_INTERNALS__ !== window.parent.__DUVREL_INTERNALS__",
-                            frame);
+  auto own =
+      tab().evaluate("window.__DUVREL_INTERNALS__ !== window.parent.__DUVREL_INTERNALS__", frame);
   ASSERT_OK(own);
   EXPECT_EQ(*own, true);
 }
@@ -114,14 +117,16 @@ TEST_F(Demo, TheFramesOwnCallIsRefused) {
 TEST_F(Demo, TheOfflinePageLinkAnswersFromTheLocalOrigin) {
   // The page asks the local origin across origins, and shows the answer.
   auto answered = wait_for_truthy(
-      tab(), "(t => t.startsWith('Answers') && t)(document.getElementById('local-origin').textContent)");
+      tab(),
+      "(t => t.startsWith('Answers') && t)(document.getElementById('local-origin').textContent)");
   ASSERT_OK(answered);
   EXPECT_EQ(*answered, "Answers this page: 200 text/html");
   // Following the link shows the program's offline page.
   click("offline");
   auto offline = wait_for_truthy(
-      tab(), "location.origin === 'http://duvrel.localhost' && document.readyState === 'complete' &&"
-             " [document.title, document.querySelector('h1').textContent]");
+      tab(),
+      "location.origin === 'http://duvrel.localhost' && document.readyState === 'complete' &&"
+      " [document.title, document.querySelector('h1').textContent]");
   ASSERT_OK(offline);
   EXPECT_EQ(*offline, Json::array({"Duvrel", "Duvrel"}));
 }

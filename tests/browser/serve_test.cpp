@@ -105,14 +105,21 @@ TEST(FolderPaths, RefusesEveryWayOutAndHiddenNames) {
 
 TEST(FolderTypes, ByExtensionInAnyCase) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"a/index.html", "text/html; charset=utf-8"}, {"x.HTM", "text/html; charset=utf-8"},
-      {"s.css", "text/css; charset=utf-8"},         {"m.mjs", "text/javascript; charset=utf-8"},
-      {"d.json", "application/json"},               {"i.svg", "image/svg+xml"},
-      {"i.PNG", "image/png"},                       {"f.woff2", "font/woff2"},
-      {"w.wasm", "application/wasm"},               {"README", "application/octet-stream"},
-      {"dir.d/README", "application/octet-stream"}, {"a.unknown", "application/octet-stream"},
+      {"a/index.html", "text/html; charset=utf-8"},
+      {"x.HTM", "text/html; charset=utf-8"},
+      {"s.css", "text/css; charset=utf-8"},
+      {"m.mjs", "text/javascript; charset=utf-8"},
+      {"d.json", "application/json"},
+      {"i.svg", "image/svg+xml"},
+      {"i.PNG", "image/png"},
+      {"f.woff2", "font/woff2"},
+      {"w.wasm", "application/wasm"},
+      {"README", "application/octet-stream"},
+      {"dir.d/README", "application/octet-stream"},
+      {"a.unknown", "application/octet-stream"},
   };
-  for (const auto& [name, type] : cases) EXPECT_EQ(devhost::folder_content_type(name), type) << name;
+  for (const auto& [name, type] : cases)
+    EXPECT_EQ(devhost::folder_content_type(name), type) << name;
 }
 
 TEST(FolderAnswers, FilesFoldersAndWhatIsNotThere) {
@@ -305,22 +312,24 @@ TEST_F(ServedFolder, NothingOutsideTheFolderAnswers) {
 
 TEST_F(ServedFolder, NewWindowsOpenNothing) {
   write("popup.html", "<!doctype html><script>console.log('popup ran')</script>");
-  write("opener.html",
-        "<!doctype html><style>body{margin:0}a,button{display:block;width:200px;height:50px}"
-        "</style><a id=link target=_blank href=/popup.html?link>link</a>"
-        "<button id=open onclick=\"window.opened = window.open('/popup.html?open')\">open</button>");
+  write(
+      "opener.html",
+      "<!doctype html><style>body{margin:0}a,button{display:block;width:200px;height:50px}"
+      "</style><a id=link target=_blank href=/popup.html?link>link</a>"
+      "<button id=open onclick=\"window.opened = window.open('/popup.html?open')\">open</button>");
   ASSERT_OK(tab().navigate(kOrigin + "/opener.html"));
   const int refused = host().refused_windows();
   // As if the person clicked: with a user gesture, so no pop-up blocker stands in the way.
-  for (const char* action : {"document.getElementById('link').click()",
-                             "document.getElementById('open').click()"}) {
+  for (const char* action :
+       {"document.getElementById('link').click()", "document.getElementById('open').click()"}) {
     ASSERT_OK(host().call(tab().session(), "Runtime.evaluate",
                           Json{{"expression", action}, {"userGesture", true}}));
   }
   ASSERT_TRUE(host().run_until([&] { return host().refused_windows() >= refused + 2; }, kPatience));
   settle(500ms);
   for (const std::string& url : requested()) EXPECT_EQ(url.find("popup"), std::string::npos) << url;
-  for (const std::string& line : tab().console_lines()) EXPECT_EQ(line.find("popup ran"), std::string::npos);
+  for (const std::string& line : tab().console_lines())
+    EXPECT_EQ(line.find("popup ran"), std::string::npos);
   auto targets = host().call("", "Target.getTargets");
   ASSERT_OK(targets);
   int pages = 0;

@@ -37,14 +37,14 @@ Result<double> one_run(const devhost::CliOptions& options) {
   const std::string session = (*launched)->first_page.session;
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   while (std::chrono::steady_clock::now() < deadline) {
-    auto painted = host.call(
-        session, "Runtime.evaluate",
-        devhost::Json{{"expression",
-                       "(e => e ? performance.timeOrigin + e.startTime : 0)"
-                       "(performance.getEntriesByName('first-paint')[0])"},
-                      {"returnByValue", true}});
+    auto painted = host.call(session, "Runtime.evaluate",
+                             devhost::Json{{"expression",
+                                            "(e => e ? performance.timeOrigin + e.startTime : 0)"
+                                            "(performance.getEntriesByName('first-paint')[0])"},
+                                           {"returnByValue", true}});
     if (painted) {
-      const devhost::Json* value = devhost::member(devhost::object_member(*painted, "result"), "value");
+      const devhost::Json* value =
+          devhost::member(devhost::object_member(*painted, "result"), "value");
       if (value != nullptr && value->is_number() && value->get<double>() > 0) {
         return value->get<double>() - started;
       }
@@ -58,7 +58,8 @@ Result<double> one_run(const devhost::CliOptions& options) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  auto options = devhost::parse_cli(std::vector<std::string>(argv + std::min(argc, 2), argv + argc));
+  auto options =
+      devhost::parse_cli(std::vector<std::string>(argv + std::min(argc, 2), argv + argc));
   if (!options) {
     std::fprintf(stderr, "%s\n", options.error().message.c_str());
     return 2;
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   }
   std::sort(times.begin(), times.end());
   std::printf("%s, %d runs: start to first paint median %.0f ms (min %.0f, max %.0f)\n",
-              options->headless ? "headless" : "headed", runs, times[times.size() / 2], times.front(),
-              times.back());
+              options->headless ? "headless" : "headed", runs, times[times.size() / 2],
+              times.front(), times.back());
   return 0;
 }
