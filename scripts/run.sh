@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds Duvrel and starts it.
 #
-#   scripts/run.sh [ARGS...]            the development host (src/devhost): Chromium, headed, with
-#                                       the program's real bridge, onto the service start address.
+#   scripts/run.sh [ARGS...]            the development host (src/devhost): Duvrel's app window in
+#                                       Chromium, with the program's real bridge, showing the demo
+#                                       (demo/) at the service start address.
+#   scripts/run.sh --live [ARGS...]     the same onto the real service.
 #                                       ARGS go to duvrel-devhost (--console, --timeout S, URL...).
 #   scripts/run.sh --windows [ARGS...]  the Windows program under Wine.
 #
@@ -42,7 +44,12 @@ if [ "${1:-}" = "--windows" ]; then
   exit
 fi
 
+serve=(--serve demo)
+if [ "${1:-}" = "--live" ]; then
+  shift
+  serve=()
+fi
 cmake --preset host >/dev/null
 cmake --build --preset host -j2 --target duvrel-devhost
 ensure_display
-build/host/src/devhost/duvrel-devhost "$@"
+build/host/src/devhost/duvrel-devhost "${serve[@]}" "$@"

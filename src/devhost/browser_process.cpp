@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "manifest/constants.h"
+
 namespace duvrel::devhost {
 namespace {
 
@@ -47,8 +49,13 @@ std::vector<std::string> browser_arguments(const LaunchOptions& options,
   if (options.headless) {
     args.push_back(options.first_url);
   } else {
-    args.push_back("--app=" + options.first_url);
-    args.emplace_back("--window-size=1280,820");
+    // Chromium makes an app window only for a document it could install as an app: about:blank
+    // gets an ordinary browser window, an empty data: document an app window.
+    args.push_back("--app=" + (options.first_url == "about:blank" ? std::string("data:text/html,")
+                                                                  : options.first_url));
+    // The program's main window; without a window manager this is also the page's size.
+    args.push_back("--window-size=" + std::to_string(static_cast<int>(manifest::kMainWindowWidth)) +
+                   "," + std::to_string(static_cast<int>(manifest::kMainWindowHeight)));
     // Hides the warning bar that --no-sandbox would put over the page.
     args.emplace_back("--test-type");
   }

@@ -18,7 +18,7 @@ namespace duvrel::devhost {
 struct LaunchOptions {
   std::string executable = "/usr/lib/chromium/chromium";
   bool headless = true;
-  // The first page. Headed, it becomes an app window (no tabs, no address bar).
+  // The first page. Headed, it becomes an app window (no tab strip, address bar or menus).
   std::string first_url = "about:blank";
   std::vector<std::string> extra_args;
   // Keep the browser's own diagnostics on our standard error (they are dropped otherwise, so

@@ -3,16 +3,24 @@
 #include <charconv>
 #include <cmath>
 
+#include "duvrel/build_config.h"
+
 namespace duvrel::devhost {
 
 std::string cli_usage() {
-  return "usage: duvrel-devhost [--headless] [--console] [--timeout SECONDS] [--browser-log] [URL]\n"
-         "  Shows URL (default: the service start address) in Chromium with the page bridge.\n"
+  return "usage: duvrel-devhost [--headless] [--console] [--timeout SECONDS] [--browser-log]\n"
+         "                      [--serve DIR] [URL]\n"
+         "  Shows URL (default: the service start address) in a Duvrel-like app window, with the\n"
+         "  page bridge and the local origin.\n"
+         "  --serve DIR     answer the service origin (https://" +
+         std::string(build::kServiceHost) +
+         "/...) from the files in DIR\n"
          "  --headless      no window\n"
          "  --console       print the page's console messages on standard output\n"
          "  --timeout S     end S seconds after the first navigation (fractions allowed)\n"
          "  --browser-log   let the browser's own diagnostics through to standard error\n"
-         "  Ends when the browser closes.\n";
+         "  Ends when the window is closed. Every run uses a fresh browser profile, removed\n"
+         "  at the end; downloads go to the download folder.\n";
 }
 
 Result<CliOptions> parse_cli(const std::vector<std::string>& args) {
@@ -27,6 +35,9 @@ Result<CliOptions> parse_cli(const std::vector<std::string>& args) {
       options.browser_log = true;
     } else if (a == "--help" || a == "-h") {
       options.help = true;
+    } else if (a == "--serve") {
+      if (i + 1 == args.size() || args[i + 1].empty()) return make_error("--serve needs a folder");
+      options.serve = args[++i];
     } else if (a == "--timeout") {
       if (i + 1 == args.size()) return make_error("--timeout needs a number of seconds");
       const std::string& text = args[++i];

@@ -1,5 +1,5 @@
 // The development host's command line:
-//   duvrel-devhost [--headless] [--console] [--timeout SECONDS] [--browser-log] [URL]
+//   duvrel-devhost [--headless] [--console] [--timeout SECONDS] [--browser-log] [--serve DIR] [URL]
 #pragma once
 
 #include <chrono>
@@ -17,6 +17,7 @@ struct CliOptions {
   bool browser_log = false;   // let the browser's own diagnostics through to standard error
   std::optional<std::chrono::milliseconds> timeout;  // counted from the first navigation
   std::string url;            // empty: the service start address
+  std::string serve;          // a folder that answers for the service origin; empty: none
   bool help = false;
 };
 

@@ -62,24 +62,39 @@ class AnswerSlot {
 }  // namespace
 
 Result<std::unique_ptr<Host>> Host::start(shell::EngineBridge& bridge, HostOptions options) {
+  const bool headless = options.browser.headless;
   auto client = DevToolsClient::launch(options.browser);
   if (!client) return client.error();
-  std::unique_ptr<Host> host(new Host(bridge, std::move(client.value())));
+  std::unique_ptr<Host> host(
+      new Host(bridge, std::move(client.value()), std::move(options.served_origin)));
 
   // Interception first, so no request of a page can slip past it.
   Json patterns = Json::array();
   for (std::string_view scheme : {kEndpointScheme, assets::kLocalScheme}) {
     patterns.push_back(Json{{"urlPattern", intercept_prefix(scheme) + "*"}});
   }
+  if (host->served_) patterns.push_back(Json{{"urlPattern", host->served_->origin + "/*"}});
   auto fetch = host->call("", "Fetch.enable", Json{{"patterns", patterns}}, options.startup_timeout);
-  if (!fetch) return make_error("browser did not start: " + fetch.error().message);
+  if (!fetch) {
+    std::string message = "browser did not start: " + fetch.error().message;
+    if (!headless) message += " (could it open a window on the display? --browser-log shows why)";
+    return make_error(std::move(message));
+  }
+  if (options.download_folder) {
+    auto downloads =
+        host->call("", "Browser.setDownloadBehavior",
+                   Json{{"behavior", "allow"}, {"downloadPath", options.download_folder->string()}},
+                   options.startup_timeout);
+    if (!downloads) return make_error("downloads: " + downloads.error().message);
+  }
   auto attach = host->call("", "Target.setAutoAttach", auto_attach_params(), options.startup_timeout);
   if (!attach) return attach.error();
   return host;
 }
 
-Host::Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client)
-    : bridge_(bridge), client_(std::move(client)) {
+Host::Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client,
+           std::optional<ServedOrigin> served)
+    : bridge_(bridge), client_(std::move(client)), served_(std::move(served)) {
   document_scripts_.push_back(message_entry_script());
   for (std::string& script : bridge_.page_scripts()) document_scripts_.push_back(std::move(script));
   client_->set_event_handler([this](const Event& event) { on_event(event); });
@@ -175,27 +190,33 @@ bool Host::in_session_tree(std::string_view session, std::string_view root) cons
   return false;
 }
 
-Result<Unit> Host::open_first_page(const std::string& url, std::chrono::milliseconds timeout) {
+Result<Host::FirstPage> Host::open_first_page(const std::string& url,
+                                              std::chrono::milliseconds timeout) {
   if (!run_until([this] { return first_page_session().has_value(); }, timeout)) {
     return make_error("the browser opened no page");
   }
-  auto navigated = call(*first_page_session(), "Page.navigate", Json{{"url", url}}, timeout);
+  FirstPage page;
+  page.session = *first_page_session();
+  page.target_id = sessions_.at(page.session).target_id;
+  auto navigated = call(page.session, "Page.navigate", Json{{"url", url}}, timeout);
   if (!navigated) return navigated.error();
-  if (const std::string failure = string_member(*navigated, "errorText"); !failure.empty()) {
-    return make_error(url + ": " + failure);
-  }
-  return Unit{};
+  page.load_error = string_member(*navigated, "errorText");
+  return page;
 }
 
 void Host::on_event(const Event& event) {
   const std::string& m = event.method;
   const Json& p = event.params;
-  if (m == "Fetch.requestPaused") {
+  if (m == "Fetch.requestPaused" && refused_sessions_.contains(event.session)) {
+    send(event.session, "Fetch.failRequest",
+         Json{{"requestId", string_member(p, "requestId")}, {"errorReason", "BlockedByClient"}});
+  } else if (m == "Fetch.requestPaused") {
     on_request_paused(p);
   } else if (m == "Target.attachedToTarget") {
     on_attached(event.session, p);
   } else if (m == "Target.detachedFromTarget") {
     sessions_.erase(string_member(p, "sessionId"));
+    refused_sessions_.erase(string_member(p, "sessionId"));
   } else if (m == "Runtime.bindingCalled") {
     on_binding_called(event.session, p);
   } else if (m == "Runtime.consoleAPICalled" || m == "Runtime.exceptionThrown") {
@@ -240,6 +261,18 @@ void Host::on_attached(const std::string& parent, const Json& params) {
   const std::string session = string_member(params, "sessionId");
   const Json& info = object_member(params, "targetInfo");
   if (session.empty()) return;
+  // A page with an opener is a new window that a page asked for. It waits for us, and it may
+  // hold up its opener's renderer until it runs, so it is let run, with every request it makes
+  // failed, and closed at once.
+  if (string_member(info, "type") == "page" && !string_member(info, "openerId").empty()) {
+    ++refused_windows_;
+    refused_targets_.insert(string_member(info, "targetId"));
+    refused_sessions_.insert(session);
+    send(session, "Fetch.enable", Json{{"patterns", Json::array({Json{{"urlPattern", "*"}}})}});
+    send(session, "Runtime.runIfWaitingForDebugger");
+    send("", "Target.closeTarget", Json{{"targetId", string_member(info, "targetId")}});
+    return;
+  }
   Session& s = sessions_[session];
   s.target_id = string_member(info, "targetId");
   s.type = string_member(info, "type");
@@ -299,9 +332,14 @@ void Host::on_binding_called(const std::string& session, const Json& params) {
 void Host::on_request_paused(const Json& params) {
   const std::string request_id = string_member(params, "requestId");
   const Json& request = object_member(params, "request");
+  if (refused_targets_.contains(string_member(params, "frameId"))) {
+    fail_request(request_id);  // a refused window's document
+    return;
+  }
   std::string url = string_member(request, "url");
   const bool endpoint = starts_with(url, intercept_prefix(kEndpointScheme));
-  if (!endpoint && !starts_with(url, intercept_prefix(assets::kLocalScheme))) {
+  const bool served = served_ && starts_with(url, served_->origin + "/");
+  if (!endpoint && !served && !starts_with(url, intercept_prefix(assets::kLocalScheme))) {
     continue_request(request_id);
     return;
   }
@@ -331,6 +369,12 @@ void Host::on_request_paused(const Json& params) {
     if (auto bytes = base64_decode(string_member(entry, "bytes"))) {
       r.body.insert(r.body.end(), bytes->begin(), bytes->end());
     }
+  }
+
+  if (served) {
+    awaiting_answer_.insert(request_id);
+    fulfill(request_id, served_->answer(r));
+    return;
   }
 
   auto slot = std::make_shared<AnswerSlot>(

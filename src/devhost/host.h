@@ -6,6 +6,8 @@
 // messages go to the bridge with the posting document's URL and the reply runs in that document;
 // requests to http://ipc.* and http://duvrel.* go to the bridge and its answer (given now, or
 // later from any thread) becomes the response; a request the bridge will not answer stays paused.
+// A window a page asks for (window.open, a link with a target) is closed before it runs anything:
+// the web view opens no new windows.
 //
 // Everything runs on the thread that calls start(), whenever that thread pumps the loop.
 #pragma once
@@ -33,9 +35,20 @@
 
 namespace duvrel::devhost {
 
+// An https origin the host answers itself, through the same interception as the application's
+// schemes (duvrel-devhost --serve).
+struct ServedOrigin {
+  std::string origin;  // "https://host", no trailing slash
+  // Called on the loop thread for every request to the origin.
+  std::function<net::Response(const net::Request&)> answer;
+};
+
 struct HostOptions {
   LaunchOptions browser;
   std::chrono::milliseconds startup_timeout{30000};
+  std::optional<ServedOrigin> served_origin;
+  // Downloads land here without a dialog; unset leaves the browser's own behaviour.
+  std::optional<std::filesystem::path> download_folder;
 };
 
 // A line a document wrote to its console ("console.log: ...") or an uncaught exception
@@ -95,13 +108,23 @@ class Host {
   std::vector<FrameContext> frames(std::string_view root_session) const;
   // Whether `session` is `root` or a target attached (transitively) below it.
   bool in_session_tree(std::string_view session, std::string_view root) const;
-  // Navigates the browser's first page once its scripts are in place.
-  Result<Unit> open_first_page(const std::string& url, std::chrono::milliseconds timeout);
+  // Navigates the browser's first page once its scripts are in place. A navigation the engine
+  // could not complete (an unreachable address) is no error: the page shows the engine's error
+  // page and `load_error` says why.
+  struct FirstPage {
+    std::string session;
+    std::string target_id;
+    std::string load_error;  // "net::ERR_NAME_NOT_RESOLVED", or empty
+  };
+  Result<FirstPage> open_first_page(const std::string& url, std::chrono::milliseconds timeout);
 
   // --- Test switches ------------------------------------------------------------------------------
   // The next `count` requests to http://ipc.* fail as network errors without reaching the
   // bridge (a blocked endpoint; pre-flights count too).
   void fail_next_ipc_requests(int count) { ipc_failures_left_ = count; }
+
+  // How many windows pages asked for (and did not get) so far.
+  int refused_windows() const { return refused_windows_; }
 
   pid_t browser_pid() const { return client_->browser_pid(); }
   const std::filesystem::path& profile_dir() const { return client_->process().profile_dir(); }
@@ -117,7 +140,8 @@ class Host {
     std::unordered_map<std::string, std::string> frame_urls;
   };
 
-  Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client);
+  Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client,
+       std::optional<ServedOrigin> served);
   void on_event(const Event& event);
   void on_attached(const std::string& parent, const Json& params);
   void on_frame_tree(const std::string& session, const Json& tree);
@@ -130,11 +154,15 @@ class Host {
 
   shell::EngineBridge& bridge_;
   std::unique_ptr<DevToolsClient> client_;
+  std::optional<ServedOrigin> served_;
   std::vector<std::string> document_scripts_;  // the message entry, then the bridge's scripts
   std::unordered_map<std::string, Session> sessions_;
   std::uint64_t attach_count_ = 0;
   std::unordered_set<std::string> awaiting_answer_;  // paused requests the bridge will answer
   int ipc_failures_left_ = 0;
+  int refused_windows_ = 0;
+  std::unordered_set<std::string> refused_targets_;   // windows pages asked for
+  std::unordered_set<std::string> refused_sessions_;  // their sessions, until they detach
   ConsoleSink console_sink_;
   std::map<int, std::shared_ptr<EventObserver>> observers_;
   int next_observer_id_ = 1;

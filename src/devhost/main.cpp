@@ -8,8 +8,8 @@
 
 #include "devhost/cli_options.h"
 #include "devhost/host.h"
+#include "devhost/launch.h"
 #include "devhost/make_bridge.h"
-#include "duvrel/build_config.h"
 
 namespace {
 
@@ -43,28 +43,34 @@ int main(int argc, char** argv) {
     std::fputs(devhost::cli_usage().c_str(), stdout);
     return 0;
   }
-  const std::string url = options->url.empty() ? build::kServiceStartAddress : options->url;
-  install_stop_handlers();
-
-  auto bridge = devhost::make_bridge(url);
-  devhost::HostOptions host_options;
-  host_options.browser.headless = options->headless;
-  host_options.browser.browser_log = options->browser_log;
-  auto host = devhost::Host::start(*bridge, host_options);
-  if (!host) {
-    std::fprintf(stderr, "duvrel-devhost: %s\n", host.error().message.c_str());
+  if (auto problem = devhost::display_problem(*options)) {
+    std::fprintf(stderr, "duvrel-devhost: %s\n", problem->c_str());
     return 1;
   }
+  install_stop_handlers();
+
+  const std::string url = devhost::start_address(*options);
+  auto bridge = devhost::make_bridge(url);
+  devhost::Host::ConsoleSink console;
   if (options->console) {
-    (*host)->set_console_sink([](const devhost::ConsoleMessage& message) {
+    console = [](const devhost::ConsoleMessage& message) {
       std::fwrite(message.text.data(), 1, message.text.size(), stdout);
       std::fputc('\n', stdout);
       std::fflush(stdout);
-    });
+    };
   }
-  if (auto opened = (*host)->open_first_page(url, 30s); !opened) {
-    std::fprintf(stderr, "duvrel-devhost: %s\n", opened.error().message.c_str());
+  auto launched = devhost::launch(*options, *bridge, std::move(console));
+  if (!launched) {
+    std::fprintf(stderr, "duvrel-devhost: %s\n", launched.error().message.c_str());
     return 1;
+  }
+  devhost::Host& host = *(*launched)->host;
+  const devhost::Host::FirstPage& page = (*launched)->first_page;
+  if (!page.load_error.empty()) {
+    // As the program would: the engine's error page shows, and the window stays.
+    std::fprintf(stderr,
+                 "duvrel-devhost: %s cannot be reached (%s); the window shows the error page\n",
+                 url.c_str(), page.load_error.c_str());
   }
 
   const auto started = std::chrono::steady_clock::now();
@@ -76,8 +82,9 @@ int main(int argc, char** argv) {
       if (left.count() <= 0) break;
       wait = std::min(wait, left);
     }
-    if (!(*host)->pump(wait)) break;  // the browser closed
+    if (!host.pump(wait)) break;                     // the browser ended
+    if (!host.ready_session(page.target_id)) break;  // its window was closed
   }
-  host->reset();  // ends the browser and removes its profile before the bridge goes
+  launched->reset();  // ends the browser and removes its profile before the bridge goes
   return 0;
 }

@@ -6,11 +6,15 @@
 
 #include <fcntl.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "devhost/base64.h"
 #include "devhost/cli_options.h"
+#include "devhost/download_folder.h"
 #include "devhost/json.h"
 #include "devhost/message_pipe.h"
 
@@ -125,12 +129,45 @@ TEST(DevhostCommandLine, ReadsOptionsAndUrl) {
   EXPECT_FALSE(none->timeout.has_value());
   EXPECT_TRUE(none->url.empty());  // the service start address
 
+  auto served = parse_cli({"--serve", "site", "https://host.test/x"});
+  ASSERT_TRUE(served.ok());
+  EXPECT_EQ(served->serve, "site");
+  EXPECT_EQ(served->url, "https://host.test/x");
+  EXPECT_TRUE(none->serve.empty());
+
   for (const std::vector<std::string>& bad :
-       std::vector<std::vector<std::string>>{{"--timeout"}, {"--timeout", "nan"},
-                                             {"--timeout", "1e99"}, {"--timeout", ""},
-                                             {"-x"}, {"a", "b"}}) {
+       std::vector<std::vector<std::string>>{{"--timeout"},
+                                             {"--timeout", "nan"},
+                                             {"--timeout", "1e99"},
+                                             {"--timeout", ""},
+                                             {"--serve"},
+                                             {"--serve", ""},
+                                             {"-x"},
+                                             {"a", "b"}}) {
     EXPECT_FALSE(parse_cli(bad).ok()) << bad[0];
   }
+}
+
+TEST(DownloadFolder, EnvironmentThenUserDirsThenHomeDownloads) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "duvrel-dl-XXXXXX").string();
+  const fs::path home = ::mkdtemp(pattern.data());
+  const fs::path config = home / "config";
+  fs::create_directories(config);
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  ::unsetenv("XDG_DOWNLOAD_DIR");
+  EXPECT_EQ(user_download_folder(), home / "Downloads");
+  std::ofstream(config / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                              "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                              "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n";
+  EXPECT_EQ(user_download_folder(), home / "Téléchargements");
+  std::ofstream(config / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"/srv/downloads\"\n";
+  EXPECT_EQ(user_download_folder(), fs::path("/srv/downloads"));
+  ::setenv("XDG_DOWNLOAD_DIR", "/data/dl", 1);
+  EXPECT_EQ(user_download_folder(), fs::path("/data/dl"));
+  ::unsetenv("XDG_DOWNLOAD_DIR");
+  fs::remove_all(home);
 }
 
 }  // namespace
