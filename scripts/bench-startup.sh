@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ "$runs" -ge 1 ] && [ "$runs" -le 50 ] || { echo "bench-startup: --runs 1..50" >&2; exit 2; }
-duvrel_exe="$root/build/windows/duvrel.exe"
+duvrel_exe="$root/build/windows/src/shell/win32/duvrel.exe"
 standin="$root/build/windows/tests/standin/runtime/WebView2Loader.dll"
 for f in "$duvrel_exe" "$standin"; do
   [ -f "$f" ] || { echo "bench-startup: $f missing (cmake --preset windows; cmake --build build/windows --target duvrel duvrel_standin_runtime)" >&2; exit 1; }

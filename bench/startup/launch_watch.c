@@ -54,7 +54,10 @@ int main(int argc, char** argv) {
     char dir[4096];
     snprintf(dir, sizeof dir, "%s", record);
     char* slash = strrchr(dir, '/');
-    if (slash) *slash = 0; else strcpy(dir, ".");
+    if (slash)
+      *slash = 0;
+    else
+      strcpy(dir, ".");
     if (watch < 0 || inotify_add_watch(watch, dir, IN_MODIFY | IN_CLOSE_WRITE) < 0) {
       perror("launch_watch: inotify");
       return 1;
@@ -85,7 +88,8 @@ int main(int argc, char** argv) {
     struct pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {watch, POLLIN, 0}};
     if (poll(fds, watch >= 0 ? 2 : 1, 100) > 0 && watch >= 0 && (fds[1].revents & POLLIN)) {
       char events[4096];
-      while (read(watch, events, sizeof events) > 0) {}
+      while (read(watch, events, sizeof events) > 0) {
+      }
       if (navigation_ms < 0 && file_has_navigation(record)) navigation_ms = now_ms() - start;
     }
   }
