@@ -56,7 +56,7 @@ sleep 3
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 ticks_per_second=$(getconf CLK_TCK)
 server_pid="$(for p in /proc/[0-9]*; do
-  [ "$(readlink "$p/exe" 2>/dev/null | xargs -r basename)" = wineserver ] || continue
+  case "$(readlink "$p/exe" 2>/dev/null)" in */wineserver*) ;; *) continue ;; esac
   tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "${p#/proc/}"
 done | head -n1)"
 

@@ -8,6 +8,7 @@
  * "-" when there is no navigation to wait for. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
   pid_t pid = fork();
   if (pid == 0) {
     close(ConnectionNumber(display));
+    // The program outlives this watcher: it must not hold the caller's output pipe open.
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
     if (watch >= 0) close(watch);
     execvp(argv[4], argv + 4);
     _exit(127);
