@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up and idle cost under Wine, side by side with a bare Win32 program (bench/startup/
 # bare_window.c, a 1280 x 820 window and nothing else). Not part of the test run.
-#   scripts/bench-startup.sh [--runs N] [--idle-runs N] [--out DIR]
+#   scripts/bench-startup.sh [--runs N] [--idle-runs N] [--pause SECONDS] [--out DIR]
 # One Wine session for the whole series; a hidden copy of the bare program keeps Wine's desktop
 # warm. The two programs run interleaved (the order flips every round), N runs each (default 15).
 # Each run is timed by bench/startup/launch_watch.c from the X map event of the window and, for
@@ -11,13 +11,14 @@
 # duvrel_standin_runtime), mingw-w64 and libx11-dev.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-runs=15 idle_runs=3 out="$root/build/bench-startup"
+runs=15 idle_runs=3 pause=3 out="$root/build/bench-startup"
 while [ $# -gt 0 ]; do
   case "$1" in
   --runs) runs="$2"; shift 2 ;;
   --idle-runs) idle_runs="$2"; shift 2 ;;
+  --pause) pause="$2"; shift 2 ;;
   --out) out="$2"; shift 2 ;;
-  *) echo "usage: $0 [--runs N] [--idle-runs N] [--out DIR]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--runs N] [--idle-runs N] [--pause S] [--out DIR]" >&2; exit 2 ;;
   esac
 done
 [ "$runs" -ge 1 ] && [ "$runs" -le 50 ] || { echo "bench-startup: --runs 1..50" >&2; exit 2; }
@@ -91,7 +92,8 @@ run_one() {
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   fi
-  sleep 1
+  # Wine needs a moment to tear the killed program down; too short a pause slows the next start.
+  sleep "$pause"
 }
 
 for round in $(seq "$runs"); do
