@@ -10,6 +10,7 @@ PACKAGES=(
   wine wine64 xvfb xdotool x11-utils imagemagick
   python3-pefile llvm clang libclang-rt-14-dev
   chromium dpkg-dev
+  gnuplot-nox libx11-dev
 )
 
 missing=()
