@@ -3,8 +3,8 @@
 //   verify_signer.exe FILE EXPECTED_SIGNER_NAME
 // Exit status: 0 trusted and signed by that name, 1 untrusted or unsigned, 2 another signer,
 // 3 bad usage. The setup ships it inside itself; it never runs anything.
-#include <windows.h>
 #include <softpub.h>
+#include <windows.h>
 #include <wintrust.h>
 
 #include <cstdio>
@@ -60,7 +60,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   const std::wstring name = signer_name(trust.data.hWVTStateData);
   if (name != argv[2]) {
-    std::fwprintf(stderr, L"verify_signer: signed by \"%ls\", not \"%ls\"\n", name.c_str(), argv[2]);
+    std::fwprintf(stderr, L"verify_signer: signed by \"%ls\", not \"%ls\"\n", name.c_str(),
+                  argv[2]);
     return kOtherSigner;
   }
   return kTrusted;

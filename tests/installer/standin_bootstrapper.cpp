@@ -23,8 +23,8 @@ int wmain() {
                       nullptr) != ERROR_SUCCESS)
     return 2;
   const wchar_t version[] = L"145.0.3800.47";
-  const LONG set = RegSetValueExW(key, L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
-                                  sizeof version);
+  const LONG set =
+      RegSetValueExW(key, L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
   RegCloseKey(key);
   return set == ERROR_SUCCESS ? 0 : 2;
 }
