@@ -3,8 +3,9 @@
 //   verify_signer.exe FILE EXPECTED_SIGNER_NAME
 // Exit status: 0 trusted and signed by that name, 1 untrusted or unsigned, 2 another signer,
 // 3 bad usage. The setup ships it inside itself; it never runs anything.
-#include <softpub.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <softpub.h>
 #include <wintrust.h>
 
 #include <cstdio>
