@@ -4,7 +4,8 @@
 ;   VERSION        x.y.z of the program          PACKAGE_DIR   folder of the `package` target
 ;   ICON           the program's .ico            VERIFY_SIGNER verify_signer.exe (shipped inside)
 ;   OUT            the setup to write
-; and optionally RUNTIME_URL and RUNTIME_SIGNER (defaults below; tests point them at a stand-in).
+; and optionally RUNTIME_URL and RUNTIME_SIGNER (defaults below; tests point them at a stand-in),
+; and SIGN_CERT with SIGN_KEY (PEM files) to Authenticode-sign the setup and its uninstaller.
 ; Silent use:  duvrel-x.y.z-setup.exe /S
 ;              uninstall.exe /S [/REMOVEDATA]   (/REMOVEDATA also deletes the browsing data)
 Unicode true
@@ -32,6 +33,11 @@ RequestExecutionLevel user
 ; Where Microsoft documents the Evergreen runtime's version value "pv": per-machine installs on
 ; 64-bit Windows (this setup is 64-bit only) and per-user installs.
 !define RUNTIME_CLIENT "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+
+!ifdef SIGN_CERT
+  !finalize '"${__FILEDIR__}/sign.sh" "${SIGN_CERT}" "${SIGN_KEY}" "%1"'
+  !uninstfinalize '"${__FILEDIR__}/sign.sh" "${SIGN_CERT}" "${SIGN_KEY}" "%1"'
+!endif
 
 Name "${PRODUCT}"
 OutFile "${OUT}"
