@@ -120,6 +120,35 @@ package_kb=$(( $(du -sk --apparent-size "$package" | cut -f1) ))
 [ "$size_kb" -ge "$package_kb" ] || fail "EstimatedSize $size_kb KB is below the package's $package_kb KB"
 [ ! -s "$work/requests" ] && [ ! -e "$bootstrap_log" ] || fail "runtime fetched although present"
 
+# --- the installed program starts: without a runtime (Wine has none) it shows its error dialog ---
+case_name="installed program starts"
+runtime_absent
+DISPLAY="$(cat "$session/display")"
+export DISPLAY
+error_windows() { xdotool search --name '^Error$' 2>/dev/null | grep -c .; }
+(w "$instdir_win\\duvrel.exe" >/dev/null 2>"$work/program.err"; echo $? >"$work/program.status") &
+program_runner=$!
+shown=0
+for _ in $(seq 600); do
+  [ "$(error_windows)" -gt 0 ] && { shown=1; break; }
+  [ -f "$work/program.status" ] && break
+  sleep 0.1
+done
+if [ "$shown" = 1 ]; then
+  xdotool key Return
+  for _ in $(seq 300); do [ -f "$work/program.status" ] && break; sleep 0.1; done
+  grep -q 'Could not find the webview runtime' "$work/program.err" ||
+    fail "no start-up report: $(cat "$work/program.err")"
+else
+  fail "no dialog (status $(cat "$work/program.status" 2>/dev/null), stderr: $(cat "$work/program.err"))"
+fi
+if [ ! -f "$work/program.status" ]; then
+  fail "the program did not end"
+  w taskkill /f /im duvrel.exe >/dev/null 2>&1
+fi
+wait "$program_runner" 2>/dev/null
+runtime_present
+
 # --- silent uninstall keeps the data folder; /REMOVEDATA removes it --------------------------
 case_name="uninstall keeps data"
 mkdir -p "$datadir/EBWebView" && echo state >"$datadir/EBWebView/Local State"

@@ -38,7 +38,7 @@ for file in package/duvrel.exe setup.exe uninstall.exe duvrel.msi; do
   case_name="$file"
   osslsigncode verify -CAfile "$work/publisher.pem" -in "$work/$file" >"$work/verify.out" 2>&1 ||
     fail "does not verify: $(tail -n 3 "$work/verify.out" | tr '\n' ' ')"
-  grep -q 'Number of signatures: 1' "$work/verify.out" || fail "not exactly one signature"
+  grep -q 'Number of verified signatures: 1' "$work/verify.out" || fail "not exactly one signature"
   osslsigncode verify -CAfile "$work/stranger.pem" -in "$work/$file" >/dev/null 2>&1 &&
     fail "verifies against another certificate"
 done
