@@ -11,6 +11,7 @@ PACKAGES=(
   python3-pefile llvm clang libclang-rt-14-dev
   chromium dpkg-dev
   gnuplot-nox libx11-dev
+  nsis wixl osslsigncode openssl bc
 )
 
 missing=()
@@ -28,7 +29,8 @@ if ((${#missing[@]})); then
 fi
 
 # Fail loudly if anything essential is still missing.
-for tool in cmake g++ x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wine Xvfb brotli; do
+for tool in cmake g++ x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wine Xvfb brotli \
+            makensis wixl osslsigncode; do
   command -v "$tool" >/dev/null || { echo "setup: $tool not found after install" >&2; exit 1; }
 done
 test -x /usr/lib/chromium/chromium || { echo "setup: chromium not found after install" >&2; exit 1; }
