@@ -1,6 +1,7 @@
 // The cost of refusing a bridge call over the request endpoint (parse, invoke-key check, gate,
 // reply), next to a bare JSON parse of the same body: the refusal should cost little more than
-// reading what the page sent.
+// reading what the page sent, at most 1.3 times the bare parse for a 200-byte body. (A refused
+// call's body is checked, not built, since nothing reads it.)
 #include <benchmark/benchmark.h>
 
 #include <string>

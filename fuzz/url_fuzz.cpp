@@ -5,6 +5,11 @@
 // The whole input is parsed without a base; when it contains a newline, the text before the
 // first one is also tried as a base for the text after it (newlines are otherwise removed by
 // the parser, so this costs the fuzzer nothing).
+//
+// Without a base, a special URL's scheme and host are read in one pass; with a base of another
+// scheme, the parser goes through its state machine for the same result. The two must agree:
+// whatever parses without a base parses alike against "about:blank", and whatever parses
+// against it with a scheme other than "about" parses alike without it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -62,7 +67,18 @@ void check(const Url& url) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-  if (const auto url = Url::parse(input)) check(*url);
+  const auto plain = Url::parse(input);
+  if (plain) check(*plain);
+
+  static const Url kOtherBase = *Url::parse("about:blank");
+  const auto based = Url::parse(input, &kOtherBase);
+  if (plain && (!based || !(*based == *plain))) {
+    fail("a base of another scheme changed the URL", plain->href(),
+         based ? based->href() : based.error().message);
+  }
+  if (based && based->scheme() != "about" && !plain) {
+    fail("parses only against a base of another scheme", based->href(), plain.error().message);
+  }
 
   const std::size_t newline = input.find('\n');
   if (newline != std::string_view::npos) {

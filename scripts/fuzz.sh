@@ -11,7 +11,8 @@
 #   FUZZ_SOURCES="a.cpp b.cpp"  (environment; paths relative to the repository root)
 #   fuzz/<name>.sources         (one path or glob per line; '#' starts a comment)
 #   every src/{common,net,manifest,bridge}/*.cpp that does not use Windows headers.
-# Extra flags: FUZZ_CXXFLAGS (e.g. more -I for generated headers), FUZZ_LDFLAGS (libraries).
+# Extra flags: FUZZ_CXXFLAGS (e.g. more -I for generated headers), FUZZ_LDFLAGS (libraries);
+# fuzz/<name>.ldflags, when present, holds a target's own libraries on one line.
 # Optional inputs: fuzz/<name>.dict (libFuzzer dictionary), fuzz/seeds/<name>/ (seed inputs).
 set -euo pipefail
 
@@ -57,6 +58,9 @@ out=build/fuzz/$name
 mkdir -p "$out/corpus"
 binary=$out/${name}_fuzz
 
+ldflags=${FUZZ_LDFLAGS:-}
+[ -f "fuzz/$name.ldflags" ] && ldflags="$ldflags $(grep -v '^#' "fuzz/$name.ldflags" | xargs)"
+
 includes=(-Isrc)
 # Headers the CMake configure step generates (build settings), when a host build exists.
 [ -d build/host/generated ] && includes+=(-Ibuild/host/generated)
@@ -67,7 +71,7 @@ clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   "${includes[@]}" ${FUZZ_CXXFLAGS:-} \
   "$target" "${sources[@]}" \
-  -o "$binary" ${FUZZ_LDFLAGS:-} -pthread
+  -o "$binary" $ldflags -pthread
 
 corpora=("$out/corpus")
 [ -d "fuzz/seeds/$name" ] && corpora+=("fuzz/seeds/$name")

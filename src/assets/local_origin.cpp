@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/asset_key.h"
+#include "assets/content_security_policy.h"
 #include "assets/content_type.h"
 #include "assets/local_scheme.h"
 #include "assets/window_origin.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr std::string_view kAllowOrigin = "Access-Control-Allow-Origin";
 constexpr std::string_view kContentType = "Content-Type";
+constexpr std::string_view kPolicy = "Content-Security-Policy";
 constexpr std::string_view kFailureType = "text/plain";
 constexpr std::string_view kNotFound = "asset not found: ";
 // Served for the empty path, and tried last for every other.
@@ -44,15 +46,19 @@ bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-// What follows "duvrel://localhost" in the address, without query and fragment. Any other host
-// (including one that merely starts with "localhost") has the empty path.
+// What follows "duvrel://localhost" and its port, if any, in the address, without query and
+// fragment. Every port is the same local origin, so "localhost:8080/app.js" has the path
+// "/app.js"; any other host (including one that merely starts with "localhost") has the empty
+// path.
 std::string_view request_path(std::string_view url) {
   url = url.substr(0, url.find_first_of("?#"));
-  if (url.size() > kRewrittenLocalPrefix.size() && url.starts_with(kRewrittenLocalPrefix) &&
-      url[kRewrittenLocalPrefix.size()] == '/') {
-    return url.substr(kRewrittenLocalPrefix.size());
+  if (!url.starts_with(kRewrittenLocalPrefix)) return {};
+  std::string_view rest = url.substr(kRewrittenLocalPrefix.size());
+  if (rest.starts_with(':')) {
+    const std::size_t digits = rest.find_first_not_of("0123456789", 1);
+    rest = digits == std::string_view::npos ? std::string_view() : rest.substr(digits);
   }
-  return {};
+  return rest.starts_with('/') ? rest : std::string_view();
 }
 
 // A field value as the Fetch Standard allows it: no NUL, CR or LF, no surrounding whitespace.
@@ -152,9 +158,20 @@ net::Response answer_request(const LocalOrigin::State& state, const net::Request
   if (!body) return failure(std::string(kNotFound) + path, state.window_origin);
 
   // HTML goes out as UTF-8 text; a stored page that is not valid UTF-8 is repaired, not refused.
-  if (ends_with(key, ".html") && !net::is_valid_utf8(as_text(*body))) {
-    const std::string repaired = net::utf8_sanitize(as_text(*body));
-    body->assign(repaired.begin(), repaired.end());
+  // A configured policy goes with every HTML answer, never with other files; one the header
+  // cannot carry fails the answer rather than being left out.
+  if (ends_with(key, ".html")) {
+    if (!net::is_valid_utf8(as_text(*body))) {
+      const std::string repaired = net::utf8_sanitize(as_text(*body));
+      body->assign(repaired.begin(), repaired.end());
+    }
+    if (app.security.csp) {
+      const auto value = policy_header_value(*app.security.csp,
+                                             app.security.dangerous_disable_asset_csp_modification,
+                                             app.assets.policy_hashes(key));
+      if (!value) return failure(value.error().message, state.window_origin);
+      if (!value->empty()) r.headers.append(std::string(kPolicy), *value);
+    }
   }
   r.headers.append(std::string(kContentType), std::string(content_type_for(path, *body)));
   r.body = std::move(*body);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bridge/header_values.h"
+#include "bridge/invoke_key_check.h"
 #include "bridge/json_reader.h"
 #include "bridge/page_names.h"
 #include "bridge/protocol_texts.h"
@@ -18,6 +19,8 @@ constexpr std::string_view kContentType = "Content-Type";
 constexpr std::string_view kJsonType = "application/json";
 constexpr std::string_view kBytesType = "application/octet-stream";
 constexpr std::string_view kTextType = "text/plain";
+// The most headers an answer carries: content type, reply status and the two CORS headers.
+constexpr std::size_t kMaxReplyHeaders = 4;
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
@@ -26,6 +29,7 @@ std::vector<std::uint8_t> bytes_of(std::string_view text) {
 net::Response text_response(std::uint16_t status, std::string_view text) {
   net::Response response;
   response.status = status;
+  response.headers.reserve(kMaxReplyHeaders);
   response.headers.append(std::string(kContentType), std::string(kTextType));
   response.body = bytes_of(text);
   return response;
@@ -38,19 +42,56 @@ net::Response with_cors(net::Response response) {
   return response;
 }
 
-// The URL's path without its leading '/', or "" when there is none.
+// The URL's path without its leading '/', or "" when there is none. (Written as loops: a search
+// for any of a few characters costs a library call per character.)
 std::string_view raw_command_path(std::string_view url) {
   const std::size_t scheme_end = url.find("://");
   if (scheme_end == std::string_view::npos) return {};
   std::string_view rest = url.substr(scheme_end + 3);
-  const std::size_t path_start = rest.find_first_of("/?#");
-  if (path_start == std::string_view::npos || rest[path_start] != '/') return {};
+  std::size_t path_start = 0;
+  while (path_start < rest.size() && rest[path_start] != '/' && rest[path_start] != '?' &&
+         rest[path_start] != '#') {
+    ++path_start;
+  }
+  if (path_start == rest.size() || rest[path_start] != '/') return {};
   rest = rest.substr(path_start + 1);
-  return rest.substr(0, rest.find_first_of("?#"));
+  std::size_t path_end = 0;
+  while (path_end < rest.size() && rest[path_end] != '?' && rest[path_end] != '#') ++path_end;
+  return rest.substr(0, path_end);
 }
 
-Result<std::string_view> required_header(const net::Headers& headers, std::string_view name) {
-  std::optional<std::string_view> value = headers.get(name);
+// The headers the endpoint reads, found in one pass over the request's fields; as with
+// Headers::get, the first field of a name counts.
+struct EndpointHeaders {
+  std::optional<std::string_view> content_type;
+  std::optional<std::string_view> invoke_key;
+  std::optional<std::string_view> origin;
+  std::optional<std::string_view> callback;
+  std::optional<std::string_view> error;
+};
+
+EndpointHeaders find_headers(const net::Headers& headers) {
+  EndpointHeaders found;
+  const std::pair<std::string_view, std::optional<std::string_view> EndpointHeaders::*> wanted[] = {
+      {kContentType, &EndpointHeaders::content_type},
+      {kInvokeKeyHeader, &EndpointHeaders::invoke_key},
+      {"Origin", &EndpointHeaders::origin},
+      {kCallbackHeader, &EndpointHeaders::callback},
+      {kErrorHeader, &EndpointHeaders::error},
+  };
+  for (const auto& [name, value] : headers) {
+    for (const auto& [wanted_name, member] : wanted) {
+      std::optional<std::string_view>& slot = found.*member;
+      if (!slot && name.size() == wanted_name.size() && net::ascii_iequals(name, wanted_name)) {
+        slot = value;
+      }
+    }
+  }
+  return found;
+}
+
+Result<std::string_view> required_header(std::optional<std::string_view> value,
+                                         std::string_view name) {
   if (!value) return make_error(format_text(kMissingHeaderText, name));
   if (!is_visible_ascii(*value)) return make_error(format_text(kHeaderNotStringText, name));
   return *value;
@@ -74,8 +115,8 @@ Result<net::Url> parse_origin(std::string_view text) {
   return url;
 }
 
-Result<std::uint32_t> id_header(const net::Headers& headers, std::string_view name) {
-  Result<std::string_view> value = required_header(headers, name);
+Result<std::uint32_t> id_header(std::optional<std::string_view> header, std::string_view name) {
+  Result<std::string_view> value = required_header(header, name);
   if (!value) return value.error();
   std::optional<std::uint32_t> id = parse_u32_decimal(*value);
   if (!id) return make_error(format_text(kHeaderNotNumericText, name));
@@ -84,8 +125,10 @@ Result<std::uint32_t> id_header(const net::Headers& headers, std::string_view na
 
 }  // namespace
 
-Result<InvokeRequest> parse_endpoint_request(net::Request http) {
+Result<InvokeRequest> parse_endpoint_request(
+    net::Request http, const std::function<bool(const InvokeRequest&)>& arguments_unread) {
   InvokeRequest request;
+  const EndpointHeaders headers = find_headers(http.headers);
   // 1. Command key.
   request.cmd = net::percent_decode(raw_command_path(http.url));
   if (!net::is_valid_utf8(request.cmd)) request.cmd = net::utf8_sanitize(request.cmd);
@@ -95,7 +138,7 @@ Result<InvokeRequest> parse_endpoint_request(net::Request http) {
   std::string_view essence = kBytesType;
   std::string parsed_essence;
   std::optional<net::MimeType> content_type;
-  if (std::optional<std::string_view> value = http.headers.get(kContentType);
+  if (std::optional<std::string_view> value = headers.content_type;
       value && is_visible_ascii(*value)) {
     if (*value == kJsonType || *value == kBytesType) {
       essence = *value;
@@ -109,12 +152,12 @@ Result<InvokeRequest> parse_endpoint_request(net::Request http) {
   }
 
   // 3. Invoke key (an empty value is accepted here and refused by dispatch).
-  Result<std::string_view> key = required_header(http.headers, kInvokeKeyHeader);
+  Result<std::string_view> key = required_header(headers.invoke_key, kInvokeKeyHeader);
   if (!key) return key.error();
   request.invoke_key = std::string(*key);
 
   // 4. Origin.
-  std::optional<std::string_view> origin = http.headers.get("Origin");
+  std::optional<std::string_view> origin = headers.origin;
   if (!origin) return make_error(std::string(kMissingOriginText));
   if (!is_visible_ascii(*origin)) return make_error(std::string(kOriginNotStringText));
   Result<net::Url> origin_url = parse_origin(*origin);
@@ -122,10 +165,10 @@ Result<InvokeRequest> parse_endpoint_request(net::Request http) {
   request.origin = std::move(origin_url).value();
 
   // 5, 6. Callback and error ids.
-  Result<std::uint32_t> callback = id_header(http.headers, kCallbackHeader);
+  Result<std::uint32_t> callback = id_header(headers.callback, kCallbackHeader);
   if (!callback) return callback.error();
   request.callback = *callback;
-  Result<std::uint32_t> error = id_header(http.headers, kErrorHeader);
+  Result<std::uint32_t> error = id_header(headers.error, kErrorHeader);
   if (!error) return error.error();
   request.error = *error;
 
@@ -134,6 +177,11 @@ Result<InvokeRequest> parse_endpoint_request(net::Request http) {
     request.body = std::move(http.body);
   } else if (essence == kJsonType) {
     if (http.body.empty()) {
+      request.body = nlohmann::json::object();
+    } else if (arguments_unread && arguments_unread(request)) {
+      const std::string_view text(reinterpret_cast<const char*>(http.body.data()),
+                                  http.body.size());
+      if (Result<Unit> checked = check_json(text); !checked) return checked.error();
       request.body = nlohmann::json::object();
     } else {
       const std::string_view text(reinterpret_cast<const char*>(http.body.data()), http.body.size());
@@ -152,6 +200,7 @@ Result<InvokeRequest> parse_endpoint_request(net::Request http) {
 net::Response endpoint_reply(const InvokeReply& reply) {
   net::Response response;
   response.status = 200;
+  response.headers.reserve(kMaxReplyHeaders);
   if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&reply.body)) {
     response.headers.append(std::string(kContentType), std::string(kBytesType));
     response.body = *bytes;
@@ -169,13 +218,21 @@ std::optional<net::Response> handle_endpoint_request(net::Request http,
   if (http.method == "OPTIONS") {
     net::Response response;
     response.status = 200;
+    response.headers.reserve(kMaxReplyHeaders);
     response.headers.append("Access-Control-Allow-Headers", "*");
     return with_cors(std::move(response));
   }
   if (http.method != "POST") return with_cors(text_response(405, kOnlyPostAndOptionsText));
   if (webview == nullptr) return with_cors(text_response(500, kNoWebViewText));
 
-  Result<InvokeRequest> request = parse_endpoint_request(std::move(http));
+  // A call that dispatch answers without reading its arguments (a wrong invoke key, a refusal)
+  // has its body checked but not built: building it would cost more than the whole refusal.
+  const auto arguments_unread = [&](const InvokeRequest& r) {
+    return !invoke_key_matches(r.invoke_key, state.invoke_key) ||
+           apply_gate(state.permissions, r.cmd, *webview, classify_origin(r.origin, *webview))
+               .has_value();
+  };
+  Result<InvokeRequest> request = parse_endpoint_request(std::move(http), arguments_unread);
   if (!request) return with_cors(text_response(500, request.error().message));
 
   DispatchOutcome outcome = dispatch(*request, *webview, state);

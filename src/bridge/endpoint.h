@@ -2,6 +2,7 @@
 // handler returns (or, for a wrong invoke key, never).
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "bridge/dispatch.h"
@@ -11,8 +12,12 @@
 
 namespace duvrel::bridge {
 
-// Parses a POST into a request, in the protocol's order; the error is the status-500 text.
-Result<InvokeRequest> parse_endpoint_request(net::Request request);
+// Parses a POST into a request, in the protocol's order; the error is the status-500 text. When
+// `arguments_unread` says, for the request read up to its body, that its arguments will never
+// be read, a JSON body is only checked (its errors stay the same) and the request carries an
+// empty object instead.
+Result<InvokeRequest> parse_endpoint_request(
+    net::Request request, const std::function<bool(const InvokeRequest&)>& arguments_unread = {});
 
 // The response to a dispatched POST (status 200, content type, reply-status header), without
 // the CORS headers.

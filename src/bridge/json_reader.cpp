@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/percent_encoding.h"
+
 namespace duvrel::bridge {
 namespace {
 
@@ -83,7 +85,43 @@ class DepthLimitedBuilder {
   std::string error_;
 };
 
+// The same parser events, counted for depth and otherwise dropped.
+class DepthChecker {
+ public:
+  explicit DepthChecker(std::size_t max_depth) : max_depth_(max_depth) {}
+
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(json::number_integer_t) { return true; }
+  bool number_unsigned(json::number_unsigned_t) { return true; }
+  bool number_float(json::number_float_t, const json::string_t&) { return true; }
+  bool string(json::string_t&) { return true; }
+  bool binary(json::binary_t&) { return true; }
+  bool start_object(std::size_t) { return ++depth_ <= max_depth_; }
+  bool start_array(std::size_t) { return ++depth_ <= max_depth_; }
+  bool key(json::string_t&) { return true; }
+  bool end_object() { return --depth_, true; }
+  bool end_array() { return --depth_, true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
+
+ private:
+  std::size_t max_depth_;
+  std::size_t depth_ = 0;
+};
+
 }  // namespace
+
+Result<Unit> check_json(std::string_view text, std::size_t max_depth) {
+  DepthChecker checker(max_depth);
+  const char* begin = text.data();
+  if (json::sax_parse(begin, begin + text.size(), &checker)) return Unit{};
+  // Failures are rare: the builder finds them again, with its message.
+  Result<json> value = read_json(text, max_depth);
+  if (value) return make_error("invalid JSON");  // cannot happen: both see the same events
+  return value.error();
+}
 
 Result<json> read_json(std::string_view text, std::size_t max_depth) {
   json root;
@@ -96,7 +134,63 @@ Result<json> read_json(std::string_view text, std::size_t max_depth) {
   return root;
 }
 
+namespace {
+
+// A string as the library writes it (quotes, backslashes and control characters escaped, the
+// rest as it is), without its serialiser's set-up, which costs more than a short string itself.
+// Every reply of a refused call is one such string.
+std::string write_json_string(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.push_back('"');
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    switch (c) {
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\b':
+        out.append("\\b");
+        break;
+      case '\f':
+        out.append("\\f");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
+      default: {
+        const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(escape, 6);
+      }
+    }
+  }
+  out.append(text.substr(run));
+  out.push_back('"');
+  return out;
+}
+
+}  // namespace
+
 std::string write_json(const json& value) {
+  // Strings that need no repair take the short way; the library handles everything else.
+  if (const auto* text = value.get_ptr<const json::string_t*>();
+      text && net::is_valid_utf8(*text)) {
+    return write_json_string(*text);
+  }
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

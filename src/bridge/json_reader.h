@@ -19,6 +19,10 @@ inline constexpr std::size_t kMaxJsonDepth = 256;
 // the parser's own message.
 Result<nlohmann::json> read_json(std::string_view text, std::size_t max_depth = kMaxJsonDepth);
 
+// Whether read_json would accept the text, without building its value; the error is the one
+// read_json gives.
+Result<Unit> check_json(std::string_view text, std::size_t max_depth = kMaxJsonDepth);
+
 // Serialises a value; invalid UTF-8 in strings (which read_json never produces) becomes U+FFFD
 // instead of failing.
 std::string write_json(const nlohmann::json& value);

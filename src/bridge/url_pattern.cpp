@@ -3,10 +3,30 @@
 #include <utility>
 
 namespace duvrel::bridge {
+namespace {
+
+// The standard reads "?", "+" and "*" right after a wildcard as a modifier of it (with "?", the
+// "/" before the wildcard becomes optional too). Found anywhere in the text: checked before the
+// text is split, where a "?" would otherwise be taken for the start of the search component.
+std::optional<Error> modifier_after_wildcard(std::string_view where, std::string_view text) {
+  for (std::size_t i = text.find('*'); i != std::string_view::npos && i + 1 < text.size();
+       i = text.find('*', i + 1)) {
+    const char next = text[i + 1];
+    if (next == '?' || next == '+' || next == '*') {
+      return make_error("unsupported URL pattern modifier '*" + std::string(1, next) + "' in " +
+                        std::string(where) + ": " + std::string(text));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 Result<UrlPattern::Component> UrlPattern::compile_component(std::string_view name,
                                                             std::string_view text,
                                                             bool lower_case) {
+  if (auto modifier = modifier_after_wildcard(std::string(name) + " pattern", text))
+    return *modifier;
   Component c;
   c.pieces.emplace_back();
   for (char ch : text) {
@@ -70,6 +90,7 @@ Result<UrlPattern> UrlPattern::compile(const UrlPatternInit& init) {
 }
 
 Result<UrlPattern> UrlPattern::parse(std::string_view text) {
+  if (auto modifier = modifier_after_wildcard("URL pattern", text)) return *modifier;
   const std::size_t sep = text.find("://");
   if (sep == std::string_view::npos || sep == 0) {
     return make_error("URL pattern needs a protocol and \"://\": " + std::string(text));

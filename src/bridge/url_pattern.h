@@ -2,7 +2,8 @@
 // what grants use: each of the eight components (protocol, username, password, hostname, port,
 // pathname, search, hash) is literal text with `*` wildcards (any run, possibly empty) and must
 // match the URL's component as a whole. Named groups, regular-expression groups, `{}` and
-// modifiers are rejected at construction rather than misread as literals.
+// modifiers (including "?", "+" or "*" right after a wildcard) are rejected at construction
+// rather than misread as literals or as separators.
 #pragma once
 
 #include <array>

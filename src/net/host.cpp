@@ -14,7 +14,7 @@ namespace {
 // long digit strings from overflowing while still failing them.
 constexpr std::uint64_t kIpv4Saturation = std::uint64_t{1} << 32;
 
-bool is_forbidden_host_code_point(unsigned char c) {
+constexpr bool is_forbidden_host_code_point(unsigned char c) {
   switch (c) {
     case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
     case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
@@ -24,9 +24,35 @@ bool is_forbidden_host_code_point(unsigned char c) {
   }
 }
 
-bool is_forbidden_domain_code_point(unsigned char c) {
+constexpr bool is_forbidden_domain_code_point(unsigned char c) {
   return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
 }
+
+// What the domain pass must look at; every other byte (lower-case letters, digits, most
+// punctuation) is kept as it is.
+enum DomainByte : std::uint8_t {
+  kPlain = 0,
+  kUpper = 1,      // lower-cased
+  kDash = 2,       // may end an "xn--" prefix
+  kForbidden = 4,  // a forbidden domain code point, '%' included
+  kNonAscii = 8,
+};
+constexpr auto kDomainBytes = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c >= 0x80) {
+      table[c] = kNonAscii;
+    } else if (is_forbidden_domain_code_point(b)) {
+      table[c] = kForbidden;
+    } else if (c >= 'A' && c <= 'Z') {
+      table[c] = kUpper;
+    } else if (c == '-') {
+      table[c] = kDash;
+    }
+  }
+  return table;
+}();
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -74,41 +100,69 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   return value;
 }
 
-Result<std::string> parse_opaque_host(std::string_view input) {
+Result<Unit> parse_opaque_host(std::string_view input, std::string& out) {
   for (char c : input) {
     if (is_forbidden_host_code_point(static_cast<unsigned char>(c))) {
       return make_error("invalid host");
     }
   }
-  return percent_encode(input, EncodeSet::kC0Control);
+  out.clear();
+  percent_encode_append(out, input, EncodeSet::kC0Control);
+  return Unit{};
 }
 
-// Domain to ASCII for the inputs this parser supports: an ASCII domain without any "xn--"
-// label is just lower-cased (the standard's own shortcut). Everything else would need the
-// IDNA mapping tables, so it fails closed.
-Result<std::string> domain_to_ascii(std::string_view domain) {
-  std::string out;
-  out.reserve(domain.size());
-  for (char c : domain) {
-    if (static_cast<unsigned char>(c) >= 0x80) return make_error("unsupported non-ASCII host");
-    out.push_back(ascii_lower(c));
+// Domain to ASCII and the domain checks in one pass, for the inputs this parser supports: an
+// ASCII domain without any "xn--" label is just lower-cased (the standard's own shortcut).
+// Everything else would need the IDNA mapping tables, so it fails closed. Special hosts are
+// percent-decoded first, so %41 is "a" and %2F is a '/' (which is then forbidden): until
+// `decoded`, a '%' starts the pass over on the decoded text.
+Result<Unit> domain_to_ascii(std::string_view domain, bool decoded, std::string& out) {
+  out.assign(domain);
+  bool unsupported = false;
+  bool forbidden = false;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    switch (kDomainBytes[c]) {
+      case kPlain:
+        break;
+      case kUpper:
+        out[i] = ascii_lower(out[i]);
+        break;
+      case kDash:
+        // An "xn--" label, seen at its fourth character.
+        if (i >= 3 && out[i - 3] == 'x' && out[i - 2] == 'n' && out[i - 1] == '-' &&
+            (i == 3 || out[i - 4] == '.')) {
+          unsupported = true;
+        }
+        break;
+      case kForbidden:
+        if (c == '%' && !decoded) return domain_to_ascii(percent_decode(domain), true, out);
+        forbidden = true;
+        break;
+      default:
+        unsupported = true;
+        break;
+    }
   }
-  for (std::string_view label : split_on_dots(out)) {
-    if (label.substr(0, 4) == "xn--") return make_error("unsupported non-ASCII host");
-  }
+  if (unsupported) return make_error("unsupported non-ASCII host");
   if (out.empty()) return make_error("empty host");
-  return out;
+  if (forbidden) return make_error("invalid host");
+  return Unit{};
 }
 
 }  // namespace
 
 bool ends_in_a_number(std::string_view domain) {
-  std::vector<std::string_view> parts = split_on_dots(domain);
-  if (parts.back().empty()) {
-    if (parts.size() == 1) return false;
-    parts.pop_back();
+  // The last label; a trailing dot ends the domain without starting another label.
+  std::size_t dot = domain.rfind('.');
+  if (dot == domain.size() - 1) {
+    if (dot == 0 || domain.empty()) return false;
+    domain.remove_suffix(1);
+    dot = domain.rfind('.');
   }
-  const std::string_view last = parts.back();
+  const std::string_view last = dot == std::string_view::npos ? domain : domain.substr(dot + 1);
+  // Every number form (decimal, octal "0...", hex "0x...") begins with a digit.
+  if (last.empty() || !is_ascii_digit(last.front())) return false;
   if (!last.empty()) {
     bool all_digits = true;
     for (char c : last) all_digits = all_digits && is_ascii_digit(c);
@@ -288,31 +342,30 @@ std::string serialize_ipv6(const Ipv6Address& address) {
   return out;
 }
 
-Result<std::string> parse_host(std::string_view input, bool is_opaque) {
+Result<Unit> parse_host(std::string_view input, bool is_opaque, std::string& out) {
   if (!input.empty() && input.front() == '[') {
     if (input.size() < 2 || input.back() != ']') return make_error("invalid IPv6 address");
     auto address = parse_ipv6(input.substr(1, input.size() - 2));
     if (!address) return address.error();
-    return "[" + serialize_ipv6(*address) + "]";
+    out = "[" + serialize_ipv6(*address) + "]";
+    return Unit{};
   }
-  if (is_opaque) return parse_opaque_host(input);
+  if (is_opaque) return parse_opaque_host(input, out);
   if (input.empty()) return make_error("empty host");
 
-  // Special hosts are percent-decoded before validation, so %41 is "a" and %2F is a '/'
-  // (which is then forbidden).
-  auto ascii = domain_to_ascii(percent_decode(input));
-  if (!ascii) return ascii.error();
-  for (char c : *ascii) {
-    if (is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {
-      return make_error("invalid host");
-    }
-  }
-  if (ends_in_a_number(*ascii)) {
-    auto address = parse_ipv4(*ascii);
+  if (auto ascii = domain_to_ascii(input, false, out); !ascii) return ascii;
+  if (ends_in_a_number(out)) {
+    auto address = parse_ipv4(out);
     if (!address) return address.error();
-    return serialize_ipv4(*address);
+    out = serialize_ipv4(*address);
   }
-  return std::move(ascii).value();
+  return Unit{};
+}
+
+Result<std::string> parse_host(std::string_view input, bool is_opaque) {
+  std::string out;
+  if (auto parsed = parse_host(input, is_opaque, out); !parsed) return parsed.error();
+  return out;
 }
 
 }  // namespace duvrel::net

@@ -19,6 +19,8 @@ using Ipv6Address = std::array<std::uint16_t, 8>;
 // Domains that are not pure ASCII after percent-decoding, or that carry an "xn--" label, need
 // IDNA processing, which this parser does not do: they fail with "unsupported non-ASCII host".
 Result<std::string> parse_host(std::string_view input, bool is_opaque);
+// The same, written into `out` (which holds nothing useful after a failure).
+Result<Unit> parse_host(std::string_view input, bool is_opaque, std::string& out);
 
 // The IPv4 parser: one to four dot-separated numbers, each decimal, octal (leading 0) or hex
 // (leading 0x), the last one filling the remaining bytes.

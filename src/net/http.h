@@ -20,6 +20,7 @@ class Headers {
   void append(std::string name, std::string value) {
     fields_.emplace_back(std::move(name), std::move(value));
   }
+  void reserve(std::size_t fields) { fields_.reserve(fields); }
   // Replaces every field of that name with one at the position of the first (or at the end).
   void set(std::string_view name, std::string value);
   // The first field of that name.

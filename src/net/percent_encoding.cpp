@@ -1,5 +1,6 @@
 #include "net/percent_encoding.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace duvrel::net {
@@ -16,9 +17,8 @@ int hex_value(unsigned char c) {
   return -1;
 }
 
-}  // namespace
-
-bool in_encode_set(unsigned char c, EncodeSet set) {
+// The sets as the standard lists them; looked up through the table below.
+constexpr bool encodes(unsigned char c, EncodeSet set) {
   if (c < 0x20 || c > 0x7E) return true;
   if (set == EncodeSet::kC0Control) return false;
 
@@ -41,16 +41,40 @@ bool in_encode_set(unsigned char c, EncodeSet set) {
   return userinfo || (c >= '$' && c <= '&') || c == '+' || c == ',';
 }
 
-void percent_encode_append(std::string& out, std::string_view input, EncodeSet set) {
-  for (char ch : input) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (in_encode_set(c, set)) {
-      out.push_back('%');
-      out.push_back(kUpperHex[c >> 4]);
-      out.push_back(kUpperHex[c & 0xF]);
-    } else {
-      out.push_back(ch);
+constexpr std::size_t kEncodeSets = static_cast<std::size_t>(EncodeSet::kComponent) + 1;
+
+// One row of 256 flags per set, made by the compiler from `encodes`.
+struct EncodeTable {
+  bool encoded[kEncodeSets][256] = {};
+  constexpr EncodeTable() {
+    for (std::size_t set = 0; set < kEncodeSets; ++set) {
+      for (unsigned c = 0; c < 256; ++c) {
+        encoded[set][c] = encodes(static_cast<unsigned char>(c), static_cast<EncodeSet>(set));
+      }
     }
+  }
+};
+constexpr EncodeTable kEncodeTable;
+
+}  // namespace
+
+bool in_encode_set(unsigned char c, EncodeSet set) {
+  return kEncodeTable.encoded[static_cast<std::size_t>(set)][c];
+}
+
+void percent_encode_append(std::string& out, std::string_view input, EncodeSet set) {
+  const bool* encoded = kEncodeTable.encoded[static_cast<std::size_t>(set)];
+  std::size_t i = 0;
+  while (i < input.size()) {
+    // A run that stays as it is goes in whole; each byte of the set becomes %XX.
+    std::size_t run = i;
+    while (run < input.size() && !encoded[static_cast<unsigned char>(input[run])]) ++run;
+    out.append(input.substr(i, run - i));
+    if (run == input.size()) break;
+    const auto c = static_cast<unsigned char>(input[run]);
+    const char escape[3] = {'%', kUpperHex[c >> 4], kUpperHex[c & 0xF]};
+    out.append(escape, 3);
+    i = run + 1;
   }
 }
 
@@ -64,17 +88,24 @@ std::string percent_encode(std::string_view input, EncodeSet set) {
 std::string percent_decode(std::string_view input) {
   std::string out;
   out.reserve(input.size());
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    if (input[i] == '%' && i + 2 < input.size()) {
+  std::size_t i = 0;
+  while (i < input.size()) {
+    // The text up to the next '%' as it is, then the escape.
+    const std::size_t percent = std::min(input.find('%', i), input.size());
+    out.append(input.substr(i, percent - i));
+    i = percent;
+    if (i == input.size()) break;
+    if (i + 2 < input.size()) {
       const int hi = hex_value(static_cast<unsigned char>(input[i + 1]));
       const int lo = hex_value(static_cast<unsigned char>(input[i + 2]));
       if (hi >= 0 && lo >= 0) {
         out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
+        i += 3;
         continue;
       }
     }
-    out.push_back(input[i]);
+    out.push_back('%');
+    ++i;
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "net/url.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -24,6 +25,49 @@ constexpr SchemePort kSpecialSchemes[] = {
 };
 
 constexpr int kEof = -1;
+
+// A set of bytes, one flag per byte value: most often the bytes that end a run of ordinary
+// code points.
+struct ByteSet {
+  bool in[256] = {};
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (char c : bytes) in[static_cast<unsigned char>(c)] = true;
+  }
+  bool contains(char c) const { return in[static_cast<unsigned char>(c)]; }
+  // The first position at or after `from` that holds a byte of the set, or the size of `s`.
+  std::size_t find(std::string_view s, std::size_t from) const {
+    while (from < s.size() && !contains(s[from])) ++from;
+    return std::min(from, s.size());
+  }
+};
+
+// What ends a path segment (or an authority), in URLs whose scheme is not special and in those
+// whose is, where a backslash counts as a slash.
+constexpr ByteSet kSegmentStops("/?#");
+constexpr ByteSet kSpecialSegmentStops("/?#\\");
+// The same, and "@" for an authority.
+constexpr ByteSet kAuthorityStops("/?#@");
+constexpr ByteSet kSpecialAuthorityStops("/?#\\@");
+// What ends the plain text of a host.
+constexpr ByteSet kHostStops(":[]/?#");
+constexpr ByteSet kSpecialHostStops(":[]/?#\\");
+constexpr ByteSet kQueryStops("#");
+constexpr ByteSet kOpaquePathStops("?#");
+constexpr ByteSet kNoStops("");
+
+// Tab and newlines, which preprocessing removes, and every byte of a multi-byte sequence.
+constexpr ByteSet kUnclean = [] {
+  ByteSet s("\t\n\r");
+  for (unsigned c = 0x80; c < 0x100; ++c) s.in[c] = true;
+  return s;
+}();
+// What a scheme is made of.
+constexpr ByteSet kSchemeCodePoints = [] {
+  ByteSet s("+-.");
+  for (unsigned c = '0'; c <= '9'; ++c) s.in[c] = true;
+  for (unsigned c = 'a'; c <= 'z'; ++c) s.in[c] = s.in[c - 'a' + 'A'] = true;
+  return s;
+}();
 
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
@@ -61,6 +105,25 @@ bool starts_with_windows_drive_letter(std::string_view s) {
   return c == '/' || c == '\\' || c == '?' || c == '#';
 }
 
+// True when the input needs no clean-up: nothing to strip at its ends, no tab or newline inside,
+// valid UTF-8. Most addresses are like this, and are then parsed where they lie.
+bool is_clean(std::string_view raw) {
+  if (raw.empty()) return true;
+  if (static_cast<unsigned char>(raw.front()) <= 0x20 ||
+      static_cast<unsigned char>(raw.back()) <= 0x20) {
+    return false;
+  }
+  bool ascii = true;
+  for (char ch : raw) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (kUnclean.in[c]) {
+      if (c < 0x80) return false;
+      ascii = false;
+    }
+  }
+  return ascii || is_valid_utf8(raw);
+}
+
 // Strips leading and trailing C0 controls and spaces, then removes every tab and newline.
 std::string preprocess(std::string_view raw) {
   std::string decoded = utf8_sanitize(raw);
@@ -75,43 +138,55 @@ std::string preprocess(std::string_view raw) {
   return out;
 }
 
-std::vector<std::string> split_path(const std::string& serialized) {
-  std::vector<std::string> segments;
-  if (serialized.empty()) return segments;
-  std::size_t start = 1;  // a hierarchical path always begins with '/'
-  for (;;) {
-    const std::size_t slash = serialized.find('/', start);
-    if (slash == std::string::npos) {
-      segments.push_back(serialized.substr(start));
-      return segments;
-    }
-    segments.push_back(serialized.substr(start, slash - start));
-    start = slash + 1;
+// The first segment of a serialised hierarchical path ("/a/b" gives "a"; "" gives "").
+std::string_view first_segment(std::string_view path) {
+  if (path.empty()) return {};
+  return path.substr(1, path.find('/', 1) - 1);
+}
+// True when a serialised path has exactly one segment.
+bool has_one_segment(std::string_view path) {
+  return !path.empty() && path.find('/', 1) == std::string_view::npos;
+}
+
+}  // namespace
+
+namespace {
+
+// Byte comparison written out: schemes are a few bytes long, shorter than a library call.
+bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
   }
+  return true;
+}
+
+const SchemePort* find_special_scheme(std::string_view scheme) {
+  for (const auto& entry : kSpecialSchemes) {
+    if (same_text(entry.scheme, scheme)) return &entry;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
-  for (const auto& entry : kSpecialSchemes) {
-    if (entry.scheme == scheme) return entry.port;
-  }
-  return std::nullopt;
+  const SchemePort* entry = find_special_scheme(scheme);
+  return entry != nullptr ? entry->port : std::nullopt;
 }
 
-bool is_special_scheme(std::string_view scheme) {
-  for (const auto& entry : kSpecialSchemes) {
-    if (entry.scheme == scheme) return true;
-  }
-  return false;
-}
+bool is_special_scheme(std::string_view scheme) { return find_special_scheme(scheme) != nullptr; }
 
-// One run of the basic URL parser's state machine over preprocessed input.
+// One run of the basic URL parser's state machine over preprocessed input. Runs of ordinary code
+// points (in the authority, host, path, query, fragment and opaque path) are taken whole rather
+// than one at a time; the states and what they produce are the standard's.
 class UrlParser {
  public:
-  UrlParser(std::string input, const Url* base) : input_(std::move(input)), base_(base) {}
+  // Builds into `url`, which starts out empty.
+  UrlParser(std::string_view input, const Url* base, Url& url)
+      : input_(input), base_(base), url_(url) {}
 
-  Result<Url> run();
+  std::optional<Error> run();
 
  private:
   enum class State {
@@ -126,31 +201,48 @@ class UrlParser {
                ? static_cast<unsigned char>(input_[static_cast<std::size_t>(i)])
                : kEof;
   }
+  std::size_t here() const { return static_cast<std::size_t>(pointer_); }
   // The input after the current code point.
   std::string_view remaining() const {
-    const auto next = static_cast<std::size_t>(pointer_ + 1);
-    return next <= input_.size() ? std::string_view(input_).substr(next) : std::string_view();
+    const std::size_t next = here() + 1;
+    return next <= input_.size() ? input_.substr(next) : std::string_view();
   }
   // The input from the current code point on.
   std::string_view from_pointer() const {
-    const auto here = static_cast<std::size_t>(pointer_);
-    return here <= input_.size() ? std::string_view(input_).substr(here) : std::string_view();
+    return here() <= input_.size() ? input_.substr(here()) : std::string_view();
   }
-  bool special() const { return is_special_scheme(url_.scheme_); }
-  bool is_slash(int c) const { return c == '/' || (c == '\\' && special()); }
+  // The run from the current code point up to the first of `stops` (or the end), and the pointer
+  // moved onto its last code point, so that the next step reads the stop.
+  std::string_view take_run(const ByteSet& stops) {
+    const std::size_t start = here();
+    const std::size_t end = stops.find(input_, start);
+    pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
+    return input_.substr(start, end - start);
+  }
+  bool is_slash(int c) const { return c == '/' || (c == '\\' && special_); }
+  std::string_view host_text() const { return buffer_.empty() ? host_run_ : buffer_; }
 
+  void set_scheme(std::string_view scheme) {
+    url_.scheme_ = scheme;
+    scheme_done();
+  }
+  void scheme_done() {
+    special_ = is_special_scheme(url_.scheme_);
+    file_ = special_ && same_text(url_.scheme_, "file");
+  }
   void copy_base_authority() {
     url_.username_ = base_->username_;
     url_.password_ = base_->password_;
     url_.host_ = base_->host_;
     url_.port_ = base_->port_;
   }
+  // The path is kept serialised as it grows: "/" before every segment.
   void shorten_path() {
-    if (url_.scheme_ == "file" && path_.size() == 1 &&
-        is_normalized_windows_drive_letter(path_[0])) {
+    std::string& path = url_.path_;
+    if (file_ && has_one_segment(path) && is_normalized_windows_drive_letter(first_segment(path))) {
       return;
     }
-    if (!path_.empty()) path_.pop_back();
+    if (!path.empty()) path.erase(path.rfind('/'));
   }
   void start_query() {
     url_.query_ = std::string();
@@ -162,6 +254,7 @@ class UrlParser {
   }
 
   // Each returns an error to stop the parse, or nullopt to go on.
+  std::optional<Error> start_special_authority();
   std::optional<Error> step(int c);
   std::optional<Error> on_scheme(int c);
   std::optional<Error> on_authority(int c);
@@ -170,43 +263,78 @@ class UrlParser {
   std::optional<Error> on_file_host(int c);
   void on_path(int c);
 
-  std::string input_;
+  std::string_view input_;
   const Url* base_;
-  Url url_;
-  std::vector<std::string> path_;  // segments, unless the URL has an opaque path
+  Url& url_;
+  bool special_ = false;  // the scheme so far is special
+  bool file_ = false;     // ... and is "file"
   State state_ = State::kSchemeStart;
   std::string buffer_;
+  // A host read in one run straight from the input, while the buffer is empty.
+  std::string_view host_run_;
   bool at_sign_seen_ = false;
   bool inside_brackets_ = false;
   bool password_token_seen_ = false;
   std::ptrdiff_t pointer_ = 0;
 };
 
-Result<Url> UrlParser::run() {
+std::optional<Error> UrlParser::run() {
   const auto size = static_cast<std::ptrdiff_t>(input_.size());
-  for (pointer_ = 0; pointer_ <= size; ++pointer_) {
-    if (auto error = step(at(pointer_))) return *error;
+  pointer_ = 0;
+  if (base_ == nullptr) {
+    if (auto error = start_special_authority()) return error;
   }
+  for (; pointer_ <= size; ++pointer_) {
+    if (auto error = step(at(pointer_))) return error;
+  }
+  return std::nullopt;
+}
 
-  if (url_.opaque_path_) {
-    // url_.path_ was filled directly.
-  } else {
-    std::string serialized;
-    for (const auto& segment : path_) {
-      serialized.push_back('/');
-      serialized += segment;
-    }
-    url_.path_ = std::move(serialized);
+// Without a base, a special URL other than file: starts with its scheme, ":", any run of slashes
+// and backslashes, and the authority. When the authority holds no "@" and the host no brackets,
+// the state machine would only buffer the host and parse it at its end: that is done here in
+// one pass, and the machine goes on at the port or the path. Any other start is left to it.
+std::optional<Error> UrlParser::start_special_authority() {
+  const std::size_t n = input_.size();
+  if (n == 0 || !is_ascii_alpha(static_cast<unsigned char>(input_[0]))) return std::nullopt;
+  std::size_t colon = 0;
+  while (colon < n && kSchemeCodePoints.contains(input_[colon])) ++colon;
+  if (colon == n || input_[colon] != ':') return std::nullopt;
+  url_.scheme_.resize(colon);
+  for (std::size_t i = 0; i < colon; ++i) {
+    url_.scheme_[i] = ascii_lower(static_cast<unsigned char>(input_[i]));
   }
-  return std::move(url_);
+  scheme_done();
+
+  std::size_t host = colon + 1;
+  while (host < n && (input_[host] == '/' || input_[host] == '\\')) ++host;
+  const std::size_t host_end = kSpecialHostStops.find(input_, host);
+  const std::size_t authority_end = kSpecialAuthorityStops.find(input_, host);
+  const bool plain = special_ && !file_ && host_end > host &&
+                     (authority_end == n || input_[authority_end] != '@') &&
+                     (host_end == n || (input_[host_end] != '[' && input_[host_end] != ']'));
+  if (!plain) {
+    url_.scheme_.clear();
+    special_ = file_ = false;
+    return std::nullopt;
+  }
+  if (auto parsed = parse_host(input_.substr(host, host_end - host), false, url_.host_.emplace());
+      !parsed) {
+    return parsed.error();
+  }
+  // The port begins after the ":"; every other end of the host is read again by the path start.
+  const bool port = host_end < n && input_[host_end] == ':';
+  state_ = port ? State::kPort : State::kPathStart;
+  pointer_ = static_cast<std::ptrdiff_t>(port ? host_end + 1 : host_end);
+  return std::nullopt;
 }
 
 std::optional<Error> UrlParser::step(int c) {
   switch (state_) {
     case State::kSchemeStart:
       if (is_ascii_alpha(c)) {
-        buffer_.push_back(ascii_lower(c));
         state_ = State::kScheme;
+        return on_scheme(c);
       } else {
         state_ = State::kNoScheme;
         --pointer_;
@@ -220,7 +348,7 @@ std::optional<Error> UrlParser::step(int c) {
       if (base_ == nullptr) return make_error("relative URL without a base");
       if (base_->opaque_path_) {
         if (c != '#') return make_error("relative URL against a base with an opaque path");
-        url_.scheme_ = base_->scheme_;
+        set_scheme(base_->scheme_);
         url_.opaque_path_ = true;
         url_.path_ = base_->path_;
         url_.query_ = base_->query_;
@@ -254,12 +382,12 @@ std::optional<Error> UrlParser::step(int c) {
       return std::nullopt;
 
     case State::kRelative:
-      url_.scheme_ = base_->scheme_;
+      set_scheme(base_->scheme_);
       if (is_slash(c)) {
         state_ = State::kRelativeSlash;
       } else {
         copy_base_authority();
-        path_ = split_path(base_->path_);
+        url_.path_ = base_->path_;
         url_.query_ = base_->query_;
         if (c == '?') {
           start_query();
@@ -275,7 +403,7 @@ std::optional<Error> UrlParser::step(int c) {
       return std::nullopt;
 
     case State::kRelativeSlash:
-      if (special() && (c == '/' || c == '\\')) {
+      if (special_ && (c == '/' || c == '\\')) {
         state_ = State::kSpecialAuthorityIgnoreSlashes;
       } else if (c == '/') {
         state_ = State::kAuthority;
@@ -312,13 +440,13 @@ std::optional<Error> UrlParser::step(int c) {
       return on_port(c);
 
     case State::kFile:
-      url_.scheme_ = "file";
+      set_scheme("file");
       url_.host_ = std::string();
       if (c == '/' || c == '\\') {
         state_ = State::kFileSlash;
       } else if (base_ != nullptr && base_->scheme_ == "file") {
         url_.host_ = base_->host_;
-        path_ = split_path(base_->path_);
+        url_.path_ = base_->path_;
         url_.query_ = base_->query_;
         if (c == '?') {
           start_query();
@@ -329,7 +457,7 @@ std::optional<Error> UrlParser::step(int c) {
           if (!starts_with_windows_drive_letter(from_pointer())) {
             shorten_path();
           } else {
-            path_.clear();
+            url_.path_.clear();
           }
           state_ = State::kPath;
           --pointer_;
@@ -346,11 +474,11 @@ std::optional<Error> UrlParser::step(int c) {
       } else {
         if (base_ != nullptr && base_->scheme_ == "file") {
           url_.host_ = base_->host_;
-          if (!starts_with_windows_drive_letter(from_pointer())) {
-            const std::vector<std::string> base_path = split_path(base_->path_);
-            if (!base_path.empty() && is_normalized_windows_drive_letter(base_path[0])) {
-              path_.push_back(base_path[0]);
-            }
+          const std::string_view base_drive = first_segment(base_->path_);
+          if (!starts_with_windows_drive_letter(from_pointer()) &&
+              is_normalized_windows_drive_letter(base_drive)) {
+            url_.path_.push_back('/');
+            url_.path_ += base_drive;
           }
         }
         state_ = State::kPath;
@@ -362,7 +490,7 @@ std::optional<Error> UrlParser::step(int c) {
       return on_file_host(c);
 
     case State::kPathStart:
-      if (special()) {
+      if (special_) {
         state_ = State::kPath;
         if (c != '/' && c != '\\') --pointer_;
       } else if (c == '?') {
@@ -385,51 +513,55 @@ std::optional<Error> UrlParser::step(int c) {
       } else if (c == '#') {
         start_fragment();
       } else if (c != kEof) {
-        percent_encode_append(url_.path_, std::string_view(&input_[static_cast<std::size_t>(pointer_)], 1),
-                              EncodeSet::kC0Control);
+        percent_encode_append(url_.path_, take_run(kOpaquePathStops), EncodeSet::kC0Control);
       }
       return std::nullopt;
 
     case State::kQuery:
-      if (c == '#' || c == kEof) {
-        percent_encode_append(*url_.query_, buffer_,
-                              special() ? EncodeSet::kSpecialQuery : EncodeSet::kQuery);
-        buffer_.clear();
-        if (c == '#') start_fragment();
-      } else {
-        buffer_.push_back(static_cast<char>(c));
+      if (c == '#') {
+        start_fragment();
+      } else if (c != kEof) {
+        percent_encode_append(*url_.query_, take_run(kQueryStops),
+                              special_ ? EncodeSet::kSpecialQuery : EncodeSet::kQuery);
       }
       return std::nullopt;
 
     case State::kFragment:
-      if (c != kEof) {
-        const char ch = static_cast<char>(c);
-        percent_encode_append(*url_.fragment_, std::string_view(&ch, 1), EncodeSet::kFragment);
-      }
+      if (c != kEof)
+        percent_encode_append(*url_.fragment_, take_run(kNoStops), EncodeSet::kFragment);
       return std::nullopt;
   }
   return std::nullopt;
 }
 
 std::optional<Error> UrlParser::on_scheme(int c) {
-  if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
-    buffer_.push_back(ascii_lower(c));
+  if (c != kEof && kSchemeCodePoints.in[c]) {
+    // The rest of the run at once; the next step reads what ends it.
+    std::size_t end = here();
+    while (end < input_.size() && kSchemeCodePoints.contains(input_[end])) {
+      ++end;
+    }
+    const std::size_t from = url_.scheme_.size();
+    url_.scheme_.resize(from + end - here());
+    for (std::size_t i = from; i < url_.scheme_.size(); ++i) {
+      url_.scheme_[i] = ascii_lower(static_cast<unsigned char>(input_[here() + i - from]));
+    }
+    pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
     return std::nullopt;
   }
   if (c != ':') {
     // Not a scheme after all: start over as a relative reference.
-    buffer_.clear();
+    url_.scheme_.clear();
     state_ = State::kNoScheme;
     pointer_ = -1;
     return std::nullopt;
   }
-  url_.scheme_ = std::move(buffer_);
-  buffer_.clear();
-  if (url_.scheme_ == "file") {
+  scheme_done();
+  if (file_) {
     state_ = State::kFile;
-  } else if (special() && base_ != nullptr && base_->scheme_ == url_.scheme_) {
+  } else if (special_ && base_ != nullptr && base_->scheme_ == url_.scheme_) {
     state_ = State::kSpecialRelativeOrAuthority;
-  } else if (special()) {
+  } else if (special_) {
     state_ = State::kSpecialAuthoritySlashes;
   } else if (remaining().substr(0, 1) == "/") {
     state_ = State::kPathOrAuthority;
@@ -443,6 +575,18 @@ std::optional<Error> UrlParser::on_scheme(int c) {
 }
 
 std::optional<Error> UrlParser::on_authority(int c) {
+  if (buffer_.empty() && c != '@') {
+    // No "@" before the authority ends: all of it is the host. The standard buffers it and
+    // then reads it again from its start; reading it once in the host state is the same.
+    const std::size_t end =
+        (special_ ? kSpecialAuthorityStops : kAuthorityStops).find(input_, here());
+    if (end == input_.size() || input_[end] != '@') {
+      if (at_sign_seen_ && end == here()) return make_error("missing host");
+      state_ = State::kHost;
+      --pointer_;
+      return std::nullopt;
+    }
+  }
   if (c == '@') {
     if (at_sign_seen_) buffer_.insert(0, "%40");
     at_sign_seen_ = true;
@@ -457,7 +601,7 @@ std::optional<Error> UrlParser::on_authority(int c) {
     buffer_.clear();
     return std::nullopt;
   }
-  if (c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
+  if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
     if (at_sign_seen_ && buffer_.empty()) return make_error("missing host");
     // Re-read the buffered text as the host.
     pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
@@ -471,27 +615,36 @@ std::optional<Error> UrlParser::on_authority(int c) {
 
 std::optional<Error> UrlParser::on_host(int c) {
   if (c == ':' && !inside_brackets_) {
-    if (buffer_.empty()) return make_error("missing host");
-    auto host = parse_host(buffer_, !special());
-    if (!host) return host.error();
-    url_.host_ = std::move(host).value();
+    const std::string_view text = host_text();
+    if (text.empty()) return make_error("missing host");
+    if (auto host = parse_host(text, !special_, url_.host_.emplace()); !host) return host.error();
     buffer_.clear();
+    host_run_ = {};
     state_ = State::kPort;
     return std::nullopt;
   }
-  if (c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
+  if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
     --pointer_;
-    if (special() && buffer_.empty()) return make_error("missing host");
-    auto host = parse_host(buffer_, !special());
-    if (!host) return host.error();
-    url_.host_ = std::move(host).value();
+    const std::string_view text = host_text();
+    if (special_ && text.empty()) return make_error("missing host");
+    if (auto host = parse_host(text, !special_, url_.host_.emplace()); !host) return host.error();
     buffer_.clear();
+    host_run_ = {};
     state_ = State::kPathStart;
     return std::nullopt;
   }
-  if (c == '[') inside_brackets_ = true;
-  if (c == ']') inside_brackets_ = false;
-  buffer_.push_back(static_cast<char>(c));
+  if (c == '[' || c == ']' || c == ':') {
+    inside_brackets_ = c == '[' || (c == ':' && inside_brackets_);
+    buffer_.push_back(static_cast<char>(c));
+    return std::nullopt;
+  }
+  const std::string_view run = take_run(special_ ? kSpecialHostStops : kHostStops);
+  const int next = at(pointer_ + 1);
+  if (buffer_.empty() && next != '[' && next != ']') {
+    host_run_ = run;  // the next step ends the host
+  } else {
+    buffer_ += run;
+  }
   return std::nullopt;
 }
 
@@ -500,7 +653,7 @@ std::optional<Error> UrlParser::on_port(int c) {
     buffer_.push_back(static_cast<char>(c));
     return std::nullopt;
   }
-  if (c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
+  if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
     if (!buffer_.empty()) {
       std::uint32_t port = 0;
       for (char d : buffer_) {
@@ -547,31 +700,39 @@ std::optional<Error> UrlParser::on_file_host(int c) {
 }
 
 void UrlParser::on_path(int c) {
-  const bool backslash = special() && c == '\\';
+  const bool backslash = special_ && c == '\\';
   if (c == kEof || c == '/' || backslash || c == '?' || c == '#') {
     const bool slash = c == '/' || backslash;
+    std::string& path = url_.path_;
     if (is_double_dot_segment(buffer_)) {
       shorten_path();
-      if (!slash) path_.emplace_back();
+      if (!slash) path.push_back('/');
     } else if (is_single_dot_segment(buffer_)) {
-      if (!slash) path_.emplace_back();
+      if (!slash) path.push_back('/');
     } else {
-      if (url_.scheme_ == "file" && path_.empty() && is_windows_drive_letter(buffer_)) {
-        buffer_[1] = ':';
-      }
-      path_.push_back(std::move(buffer_));
+      if (file_ && path.empty() && is_windows_drive_letter(buffer_)) buffer_[1] = ':';
+      path.push_back('/');
+      path += buffer_;
     }
     buffer_.clear();
     if (c == '?') start_query();
     if (c == '#') start_fragment();
     return;
   }
-  const char ch = static_cast<char>(c);
-  percent_encode_append(buffer_, std::string_view(&ch, 1), EncodeSet::kPath);
+  percent_encode_append(buffer_, take_run(special_ ? kSpecialSegmentStops : kSegmentStops),
+                        EncodeSet::kPath);
 }
 
 Result<Url> Url::parse(std::string_view input, const Url* base) {
-  return UrlParser(preprocess(input), base).run();
+  // Built where the result holds it: a finished URL is never moved.
+  Result<Url> result{Url()};
+  std::string cleaned;
+  if (!is_clean(input)) {
+    cleaned = preprocess(input);
+    input = cleaned;
+  }
+  if (auto error = UrlParser(input, base, *result).run()) result = std::move(*error);
+  return result;
 }
 
 bool Url::is_special() const { return is_special_scheme(scheme_); }

@@ -165,6 +165,7 @@ TEST(Startup, VersionResourceCarriesTheManifestsNameAndVersion) {
   const std::string name(manifest::kProductName), version(manifest::kVersionText);
   EXPECT_EQ(text(L"CompanyName"), name);
   EXPECT_EQ(text(L"FileDescription"), name);
+  EXPECT_EQ(text(L"LegalCopyright"), name);
   EXPECT_EQ(text(L"ProductName"), name);
   EXPECT_EQ(text(L"FileVersion"), version);
   EXPECT_EQ(text(L"ProductVersion"), version);

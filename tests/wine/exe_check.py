@@ -25,7 +25,7 @@ MANIFEST = (
     b'  />  </dependentAssembly>  </dependency>  </assembly> ')
 MAX_STRIPPED_SIZE = 1 << 20
 VERSION_STRINGS = [("CompanyName", "Duvrel"), ("FileDescription", "Duvrel"), ("FileVersion", "1.0.0"),
-                   ("ProductName", "Duvrel"), ("ProductVersion", "1.0.0")]
+                   ("LegalCopyright", "Duvrel"), ("ProductName", "Duvrel"), ("ProductVersion", "1.0.0")]
 
 failures = []
 

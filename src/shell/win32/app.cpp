@@ -54,7 +54,8 @@ Result<Unit> setup_builtin_plugins(RunningApplication& app) {
   return Unit{};
 }
 
-// Steps 5.1 to 5.5: everything between the finished manifest and the running loop.
+// Everything between the finished manifest and the running loop: the runtime folder setting,
+// the loop itself, the runtime check, the plugins and the captured arguments.
 Result<Unit> build_application(RunningApplication& app, const StartupSeams& seams) {
   apply_webview_install_mode(app.manifest);
   auto loop = EventLoop::create();

@@ -29,9 +29,9 @@ struct StartupSeams {
 // ExitProcess and the loop's exit code. Every failure on the way is fatal.
 [[noreturn]] void run(const StartupSeams& seams = {});
 
-// Step 5.1 of start-up: only a fixed WebView2 runtime sets WEBVIEW2_BROWSER_EXECUTABLE_FOLDER (to
-// the executable's folder joined with the runtime's path); any other install mode leaves the
-// environment as the user has it.
+// Run first once the manifest is built: only a fixed WebView2 runtime sets
+// WEBVIEW2_BROWSER_EXECUTABLE_FOLDER (to the executable's folder joined with the runtime's path);
+// any other install mode leaves the environment as the user has it.
 void apply_webview_install_mode(const manifest::Manifest& app_manifest);
 
 }  // namespace duvrel::shell

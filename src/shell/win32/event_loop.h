@@ -1,5 +1,6 @@
 // The event loop of the main thread: DPI awareness, the COM apartment, a hidden message window
 // that runs work posted from other threads, the window list, and the run events.
+// There is no timer thread: nothing in the program waits with a timeout, so nothing must wake it.
 #pragma once
 
 #include <windows.h>

@@ -79,7 +79,9 @@ TEST_F(BuiltinLocalOrigin, EveryPathAnswersThePage) {
       {"duvrel://other.localhost/app.js", "text/html"},
       {"duvrel://localhost.example/app.js", "text/html"},
       {"duvrel://localhostx/app.js", "text/html"},
-      {"duvrel://localhost:8080/app.js", "text/html"},
+      {"duvrel://localhost8080/app.js", "text/html"},
+      // A port is part of the local host: the path after it gets the ordinary rules.
+      {"duvrel://localhost:8080/app.js", "text/javascript"},
       {"http://duvrel.localhost/app.js", "text/html"},
       {"", "text/html"},
   };
@@ -110,14 +112,28 @@ TEST_F(BuiltinLocalOrigin, MethodHeadersAndBodyAreIgnored) {
   }
 }
 
-TEST_F(BuiltinLocalOrigin, NeverSendsAContentSecurityPolicy) {
-  // Not even when the manifest names one: the program merges no policy into its answers.
-  app.security.csp = manifest::ContentSecurityPolicy{"default-src 'self'"};
+TEST_F(BuiltinLocalOrigin, SendsAPolicyOnlyWhenOneIsConfigured) {
+  // The program's manifest configures none.
   for (std::string_view path : {"/", "/index.html", "/x.js"}) {
     const net::Response r = origin.answer(get(url(path)));
     EXPECT_FALSE(r.headers.contains("Content-Security-Policy")) << path;
     EXPECT_FALSE(r.headers.contains("Content-Security-Policy-Report-Only")) << path;
   }
+  // A configured one goes with every answer of the page, whatever path asked for it.
+  app.security.csp = manifest::ContentSecurityPolicy{"default-src 'self'; img-src data:"};
+  for (std::string_view path : {"/", "/index.html", "/x.js"}) {
+    const net::Response r = origin.answer(get(url(path)));
+    EXPECT_EQ(r.status, 200) << path;
+    EXPECT_EQ(r.headers.fields()[1],
+              (net::Headers::Field{"Content-Security-Policy", "default-src 'self'; img-src data:"}))
+        << path;
+    EXPECT_EQ(r.body, page) << path;
+  }
+  // One the header cannot carry fails the answer instead of being left out.
+  app.security.csp = manifest::ContentSecurityPolicy{"default-src 'self'; script_src *"};
+  const net::Response r = origin.answer(get(url("/")));
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body, bytes_of("invalid content security policy directive: script_src"));
 }
 
 TEST_F(BuiltinLocalOrigin, ConfiguredHeadersComeFirstInTheirFixedOrder) {
@@ -235,6 +251,79 @@ TEST_F(SiteLocalOrigin, LookupOrderTypesAndBodies) {
                                           {"Content-Type", std::string(c.type)}}))
         << c.path;
     EXPECT_EQ(r.body, bytes_of(c.body)) << c.path;
+  }
+}
+
+// Hash entries for the HTML files of a table, global ones first; answers that are not HTML get
+// no policy.
+constexpr PolicyHash kGlobalHashes[] = {{PolicyHash::Kind::style, "'sha256-global='"}};
+constexpr PolicyHash kGuideHashes[] = {{PolicyHash::Kind::script, "'sha256-guide='"}};
+constexpr std::array<AssetEntry, 3> kHashedEntries = {{
+    {"/index.html", kHomeStream},
+    {"/guide.html", kGuideStream, kGuideHashes},
+    {"/pic.bin", kPngStream},
+}};
+constexpr AssetTableData<kHashedEntries.size()> kHashed(kHashedEntries, kGlobalHashes);
+
+TEST(LocalOriginPolicy, HtmlAnswersCarryThePolicyWithTheirHashes) {
+  manifest::Manifest app;
+  app.assets = AssetTable(kHashed);
+  app.security.csp = manifest::ContentSecurityPolicy{"default-src 'self'; script-src 'self'"};
+  const LocalOrigin origin(app, shell::WindowEntry{});
+  struct Case {
+    std::string_view path;
+    std::optional<std::string_view> policy;
+  };
+  const Case cases[] = {
+      {"/guide",
+       "default-src 'self'; script-src 'self' 'sha256-guide='; style-src 'self' 'sha256-global='"},
+      {"/", "default-src 'self'; script-src 'self'; style-src 'self' 'sha256-global='"},
+      {"/missing.js", "default-src 'self'; script-src 'self'; style-src 'self' 'sha256-global='"},
+      {"/pic.bin", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const net::Response r = origin.answer(get(url(c.path)));
+    EXPECT_EQ(r.status, 200) << c.path;
+    Fields expected{{"Access-Control-Allow-Origin", "http://duvrel.localhost"}};
+    if (c.policy) expected.emplace_back("Content-Security-Policy", std::string(*c.policy));
+    expected.emplace_back("Content-Type", r.headers.get("Content-Type").value_or(""));
+    EXPECT_EQ(r.headers.fields(), expected) << c.path;
+  }
+}
+
+// Every port is the local origin: what follows the port is the path, with the ordinary lookups;
+// anything else after "localhost" is another host, whose path counts as empty.
+TEST_F(SiteLocalOrigin, APortBelongsToTheLocalHost) {
+  const LocalOrigin origin(app, window);
+  struct Case {
+    std::string_view address;
+    std::string_view type;
+    std::string_view body;
+  };
+  const Case cases[] = {
+      {"duvrel://localhost:8080/guide", "text/html", kGuide},
+      {"duvrel://localhost:8080/raw.bin", "application/octet-stream", kNoSignature},
+      {"duvrel://localhost:1/docs/", "text/html", kDocs},
+      {"duvrel://localhost:65535/a%20b.txt?x=1#y", "text/plain", kTiny},
+      {"duvrel://localhost:/guide", "text/html", kGuide},  // an empty port is no port
+      {"duvrel://localhost:8080", "text/html", kHome},
+      {"duvrel://localhost:8080?/guide", "text/html", kHome},
+      {"duvrel://localhost:8080#/guide", "text/html", kHome},
+      {"duvrel://localhost:", "text/html", kHome},
+      {"duvrel://localhost:8080x/guide", "text/html", kHome},
+      {"duvrel://localhost:x/guide", "text/html", kHome},
+      {"duvrel://localhost.:8080/guide", "text/html", kHome},
+      {"duvrel://localhostx/guide", "text/html", kHome},
+      {"duvrel://localhost8080/guide", "text/html", kHome},
+  };
+  for (const Case& c : cases) {
+    const net::Response r = origin.answer(get(c.address));
+    EXPECT_EQ(r.status, 200) << c.address;
+    EXPECT_EQ(r.headers.fields(),
+              (Fields{{"Access-Control-Allow-Origin", "http://duvrel.localhost"},
+                      {"Content-Type", std::string(c.type)}}))
+        << c.address;
+    EXPECT_EQ(r.body, bytes_of(c.body)) << c.address;
   }
 }
 

@@ -166,6 +166,36 @@ TEST(Endpoint, BodyKinds) {
       << invalid_utf8.error().message;
 }
 
+// Arguments that will never be read are checked, not built: the same errors, in the same order,
+// and an empty object in their place.
+TEST(Endpoint, UnreadArgumentsAreCheckedNotBuilt) {
+  const auto never_read = [](const InvokeRequest&) { return true; };
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  for (const std::string body : {"{\"a\":", "\"\xFF\"", "[1,]", "1 2", deep.c_str()}) {
+    net::Request request = endpoint_post("x");
+    request.body.assign(body.begin(), body.end());
+    const Result<InvokeRequest> built = parse_endpoint_request(request);
+    const Result<InvokeRequest> checked = parse_endpoint_request(request, never_read);
+    ASSERT_FALSE(built) << body;
+    ASSERT_FALSE(checked) << body;
+    EXPECT_EQ(checked.error().message, built.error().message) << body;
+  }
+  net::Request request = endpoint_post("x");
+  const std::string body = R"({"items":[1,2,{"k":"v"}]})";
+  request.body.assign(body.begin(), body.end());
+  const Result<InvokeRequest> checked = parse_endpoint_request(request, never_read);
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(std::get<nlohmann::json>(checked->body), nlohmann::json::object());
+
+  // Through the endpoint: a refused call with a broken body still gets the parser's text.
+  BridgeSetup setup;
+  request.body.assign({'{', '"'});
+  std::optional<net::Response> r = handle_endpoint_request(request, &setup.webview, setup.state());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 500);
+  EXPECT_EQ(body_text(*r), parse_endpoint_request(request).error().message);
+}
+
 TEST(Endpoint, ParsedFields) {
   net::Request request = endpoint_post("x");
   request.url = "http://ipc.localhost/plugin%3Awindow%7Cset_title%7C%E2%82%AC%FF?q=%41#f";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bridge/json_reader.h"
 
@@ -85,6 +86,24 @@ TEST(JsonReader, NumberOverflowIsAnError) {
 TEST(JsonReader, WriteReplacesInvalidUtf8) {
   EXPECT_EQ(write_json(json("a\xFF" "b")), "\"a\xEF\xBF\xBD" "b\"");
   EXPECT_EQ(write_json(json{{"k", {1, 2}}}), R"({"k":[1,2]})");
+}
+
+// Strings are written without the library's serialiser; the bytes must be the ones it writes.
+TEST(JsonReader, StringsAreWrittenAsTheLibraryWritesThem) {
+  std::vector<std::string> texts = {
+      "",
+      "Command plugin:window|start_dragging not allowed by ACL",
+      "quote \" backslash \\ slash / delete \x7F",
+      "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",  // two, three and four bytes
+      std::string("nul \0 inside", 12),
+      "\"\\",
+  };
+  std::string controls;
+  for (char c = 0; c < 0x20; ++c) controls.push_back(c);
+  texts.push_back(controls);
+  for (const std::string& text : texts) {
+    EXPECT_EQ(write_json(json(text)), json(text).dump()) << text;
+  }
 }
 
 }  // namespace

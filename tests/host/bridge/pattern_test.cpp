@@ -68,8 +68,10 @@ TEST(UrlPattern, ConstructorStrings) {
       {"https://EXAMPLE.com/*", "https://example.com/", true},  // hosts are lower case
       {"https://example.com/app/*", "https://example.com/app/", true},
       {"https://example.com/app/*", "https://example.com/apple", false},
-      {"https://example.com/*?a=1", "https://example.com/x?a=1", true},
-      {"https://example.com/*?a=1", "https://example.com/x?a=2", false},
+      {"https://example.com/x?a=1", "https://example.com/x?a=1", true},
+      {"https://example.com/x?a=1", "https://example.com/x?a=2", false},
+      {"https://example.com/*/?a=*", "https://example.com/x/?a=2", true},
+      {"https://example.com/x?*", "https://example.com/x", true},
       {"https://example.com/*#top", "https://example.com/x#top", true},
       {"http://duvrel.localhost/*", "http://duvrel.localhost/index.html", true},
       {"*://example.com/*", "wss://example.com/", true},
@@ -100,6 +102,25 @@ TEST(UrlPattern, ComponentsAndUnsupportedSyntax) {
                         "https://example.com/\\*", "example.com/*", "https:///x"}) {
     EXPECT_FALSE(UrlPattern::parse(p)) << p;
   }
+
+  // "?", "+" and "*" right after a wildcard modify it (the standard reads "/x/*?" as also
+  // matching "/x"): refused, in a constructor string before "?" could start the search, and in
+  // every component.
+  for (const char* p :
+       {"https://example.com/*?a=1", "https://example.com/x/*?", "https://*?.example.com/",
+        "https://example.com/**", "https://example.com/a*+", "https://example.com/#*?",
+        "https://example.com:*?/"}) {
+    const Result<UrlPattern> pattern = UrlPattern::parse(p);
+    ASSERT_FALSE(pattern) << p;
+    EXPECT_NE(pattern.error().message.find("modifier"), std::string::npos)
+        << pattern.error().message;
+  }
+  UrlPatternInit starred;
+  starred.pathname = "/x/**";
+  EXPECT_FALSE(UrlPattern::compile(starred));
+  starred.pathname = "/x/*";
+  starred.search = "*?";
+  EXPECT_FALSE(UrlPattern::compile(starred));
 }
 
 }  // namespace

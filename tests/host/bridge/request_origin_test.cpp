@@ -21,7 +21,7 @@ TEST(LocalOriginTest, RulesInOrder) {
     bool local;
   };
   const Case cases[] = {
-      // Rule 1: scheme and host; the port is not compared.
+      // The local origin's scheme and host; the port is not compared.
       {"http://duvrel.localhost", true},
       {"http://duvrel.localhost/index.html?x=1#y", true},
       {"http://duvrel.localhost:8080/", true},
@@ -30,7 +30,7 @@ TEST(LocalOriginTest, RulesInOrder) {
       {"http://duvrel.localhost.example.com/", false},
       {"http://x.duvrel.localhost/", false},
       {"http://duvrel/", false},
-      // Rule 3: another registered scheme's host, in the local origin's scheme.
+      // Another registered scheme's host, in the local origin's scheme.
       {"http://files.localhost/", true},
       {"http://media.localhost:1234/a", true},
       {"https://files.localhost/", false},

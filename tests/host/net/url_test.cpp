@@ -265,6 +265,38 @@ TEST(Url, HostForms) {
   for (const auto& c : cases) expect_case(c);
 }
 
+// Starts of special URLs around the one-pass reading of "scheme://host": userinfo, brackets,
+// slashes and backslashes, case and percent-encoding must come out as the state machine makes
+// them, and its errors too.
+TEST(Url, SpecialAuthorityStarts) {
+  const UrlCase cases[] = {
+      {"https://app.example.com", nullptr, "https://app.example.com/", "https://app.example.com",
+       nullptr},
+      {"HTTPS://App.Example.COM:0443", nullptr, "https://app.example.com/", nullptr, nullptr},
+      {"https:app.example.com", nullptr, "https://app.example.com/", nullptr, nullptr},
+      {"https:\\\\/host\\x", nullptr, "https://host/x", nullptr, nullptr},
+      {"wss://h:443?q#f", nullptr, "wss://h/?q#f", nullptr, nullptr},
+      {"http://h:8080#f", nullptr, "http://h:8080/#f", "http://h:8080", nullptr},
+      {"https://user@host/", nullptr, "https://user@host/", "https://host", nullptr},
+      {"https://h:80@x/", nullptr, "https://h:80@x/", "https://x", nullptr},
+      {"https://a:b@c:1/", nullptr, "https://a:b@c:1/", nullptr, nullptr},
+      {"https://[::1]:8/", nullptr, "https://[::1]:8/", nullptr, nullptr},
+      {"https://a%41.com", nullptr, "https://aa.com/", nullptr, nullptr},
+      {"https://1.2.3.4.", nullptr, "https://1.2.3.4/", nullptr, nullptr},
+      {"file://host/x", nullptr, "file://host/x", nullptr, nullptr},
+      {"sc://Host:1", nullptr, "sc://Host:1", nullptr, nullptr},
+      {"https://", nullptr, nullptr, nullptr, "missing host"},
+      {"https://@h", nullptr, "https://h/", nullptr, nullptr},
+      {"https://h@", nullptr, nullptr, nullptr, "missing host"},
+      {"https://h:99999", nullptr, nullptr, nullptr, "port out of range"},
+      {"https://h:x", nullptr, nullptr, nullptr, "invalid port"},
+      {"https://xn--a.com", nullptr, nullptr, nullptr, "unsupported non-ASCII host"},
+      {"https://a b", nullptr, nullptr, nullptr, "invalid host"},
+      {"https://256.0.0.1", nullptr, nullptr, nullptr, "invalid IPv4 address"},
+  };
+  for (const UrlCase& c : cases) expect_case(c);
+}
+
 TEST(Url, Ports) {
   const UrlCase cases[] = {
       {"http://h:65535/", nullptr, "http://h:65535/", "http://h:65535", nullptr},
