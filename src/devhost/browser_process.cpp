@@ -83,6 +83,13 @@ Result<std::unique_ptr<BrowserProcess>> BrowserProcess::launch(const LaunchOptio
     ::close(commands[1]);
     return e;
   }
+  // The child reports a failed exec here; a successful one closes it unwritten (close-on-exec).
+  int exec_report[2] = {-1, -1};
+  if (::pipe2(exec_report, O_CLOEXEC) != 0) {
+    const Error e = os_error("pipe2");
+    for (int fd : {commands[0], commands[1], events[0], events[1]}) ::close(fd);
+    return e;
+  }
   const int dev_null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
 
   // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
@@ -96,37 +103,65 @@ Result<std::unique_ptr<BrowserProcess>> BrowserProcess::launch(const LaunchOptio
   const pid_t pid = ::fork();
   if (pid < 0) {
     const Error e = os_error("fork");
-    for (int fd : {commands[0], commands[1], events[0], events[1], dev_null}) {
+    for (int fd : {commands[0], commands[1], events[0], events[1], exec_report[0], exec_report[1],
+                   dev_null}) {
       if (fd >= 0) ::close(fd);
     }
     return e;
   }
   if (pid == 0) {
     ::setpgid(0, 0);
-    // Lift both ends above the target numbers first, so neither dup2 can clobber the other.
+    // Lift every source above the target numbers (0 to 5) first, so no dup2 clobbers another.
     const int in = ::fcntl(commands[0], F_DUPFD, 10);
     const int out = ::fcntl(events[1], F_DUPFD, 10);
-    if (in < 0 || out < 0 || ::dup2(in, 3) < 0 || ::dup2(out, 4) < 0) ::_exit(127);
-    if (dev_null >= 0) {
-      ::dup2(dev_null, 0);
-      ::dup2(dev_null, 1);
-      if (!keep_stderr) ::dup2(dev_null, 2);
+    int report = ::fcntl(exec_report[1], F_DUPFD_CLOEXEC, 10);
+    const int null_fd = dev_null >= 0 ? ::fcntl(dev_null, F_DUPFD, 10) : -1;
+    const auto fail = [&report] {
+      const int error = errno;
+      if (report >= 0) (void)!::write(report, &error, sizeof error);
+      ::_exit(127);
+    };
+    if (in < 0 || out < 0 || report < 0 || ::dup2(in, 3) < 0 || ::dup2(out, 4) < 0 ||
+        ::dup3(report, 5, O_CLOEXEC) < 0) {
+      fail();
+    }
+    report = 5;  // the lifted copy goes with the others below
+    if (null_fd >= 0) {
+      ::dup2(null_fd, 0);
+      ::dup2(null_fd, 1);
+      if (!keep_stderr) ::dup2(null_fd, 2);
     }
     // Whatever else the host process has open (test servers, other browsers' pipes) stays ours.
-    ::close_range(5, UINT_MAX, 0);
+    ::close_range(6, UINT_MAX, 0);
     // The host may block signals on its threads; the browser starts with none blocked.
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
     ::execv(argv[0], argv.data());
-    ::_exit(127);
+    fail();
   }
   ::setpgid(pid, pid);  // also here, so the group exists whichever side runs first
   process->pid_ = pid;
   ::close(commands[0]);
   ::close(events[1]);
+  ::close(exec_report[1]);
   if (dev_null >= 0) ::close(dev_null);
+  int exec_error = 0;
+  ssize_t reported;
+  do {
+    reported = ::read(exec_report[0], &exec_error, sizeof exec_error);
+  } while (reported < 0 && errno == EINTR);
+  ::close(exec_report[0]);
+  if (reported == static_cast<ssize_t>(sizeof exec_error)) {
+    // Nothing runs: reap it here, so that terminate() has no group left to signal.
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    process->reaped_ = true;
+    ::close(commands[1]);
+    ::close(events[0]);
+    return make_error(options.executable + ": " + std::strerror(exec_error));
+  }
   process->command_fd_ = commands[1];
   process->event_fd_ = events[0];
   for (int fd : {process->command_fd_, process->event_fd_}) {

@@ -32,6 +32,7 @@ std::vector<std::string> browser_arguments(const LaunchOptions& options,
 
 class BrowserProcess {
  public:
+  // Fails, leaving nothing behind, also when the executable cannot be run.
   static Result<std::unique_ptr<BrowserProcess>> launch(const LaunchOptions& options);
   // Ends the browser (see terminate) and removes its profile folder.
   ~BrowserProcess();

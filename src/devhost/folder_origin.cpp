@@ -8,55 +8,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "net/percent_encoding.h"
+#include "net/folder_path.h"
 
 namespace duvrel::devhost {
 namespace {
 
 // Files are carried to the browser base64-encoded inside one protocol message.
 constexpr off_t kLargestFile = 64 * 1024 * 1024;
-
-struct ExtensionType {
-  std::string_view extension;
-  std::string_view type;
-};
-
-constexpr ExtensionType kTypes[] = {
-    {"html", "text/html; charset=utf-8"},
-    {"htm", "text/html; charset=utf-8"},
-    {"css", "text/css; charset=utf-8"},
-    {"js", "text/javascript; charset=utf-8"},
-    {"mjs", "text/javascript; charset=utf-8"},
-    {"json", "application/json"},
-    {"map", "application/json"},
-    {"webmanifest", "application/manifest+json"},
-    {"txt", "text/plain; charset=utf-8"},
-    {"csv", "text/csv; charset=utf-8"},
-    {"xml", "application/xml"},
-    {"svg", "image/svg+xml"},
-    {"png", "image/png"},
-    {"jpg", "image/jpeg"},
-    {"jpeg", "image/jpeg"},
-    {"gif", "image/gif"},
-    {"webp", "image/webp"},
-    {"avif", "image/avif"},
-    {"ico", "image/x-icon"},
-    {"woff", "font/woff"},
-    {"woff2", "font/woff2"},
-    {"ttf", "font/ttf"},
-    {"otf", "font/otf"},
-    {"wasm", "application/wasm"},
-    {"pdf", "application/pdf"},
-    {"mp3", "audio/mpeg"},
-    {"ogg", "audio/ogg"},
-    {"wav", "audio/wav"},
-    {"mp4", "video/mp4"},
-    {"webm", "video/webm"},
-};
-constexpr std::string_view kUnknownType = "application/octet-stream";
 
 bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -133,46 +95,6 @@ Result<std::vector<std::uint8_t>> read_all(int fd) {
 
 }  // namespace
 
-std::optional<std::string> folder_relative_path(std::string_view url_path) {
-  if (url_path.empty() || url_path[0] != '/') return std::nullopt;
-  const std::string decoded = net::percent_decode(url_path);
-  std::string relative;
-  std::size_t start = 1;
-  while (start <= decoded.size()) {
-    const std::size_t end = std::min(decoded.find('/', start), decoded.size());
-    const std::string_view segment = std::string_view(decoded).substr(start, end - start);
-    if (!segment.empty()) {
-      // ".", "..", hidden names; and what is a separator or a terminator elsewhere.
-      if (segment[0] == '.' || segment.find('\\') != std::string_view::npos ||
-          segment.find('\0') != std::string_view::npos) {
-        return std::nullopt;
-      }
-      if (!relative.empty()) relative += '/';
-      relative += segment;
-    } else if (end != decoded.size()) {
-      return std::nullopt;  // "//": an empty segment is no name
-    }
-    start = end + 1;
-  }
-  return relative;
-}
-
-std::string_view folder_content_type(std::string_view file_name) {
-  const std::size_t slash = file_name.rfind('/');
-  const std::string_view name =
-      slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return kUnknownType;
-  std::string extension(name.substr(dot + 1));
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  for (const ExtensionType& t : kTypes) {
-    if (t.extension == extension) return t.type;
-  }
-  return kUnknownType;
-}
-
 Result<FolderOrigin> FolderOrigin::open(const std::string& folder, std::string origin) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return make_error(folder + ": " + std::strerror(errno));
@@ -220,7 +142,7 @@ net::Response FolderOrigin::answer(const net::Request& request) const {
   path = path.substr(0, query);
   const std::string not_found = "not found: " + std::string(path) + "\n";
 
-  const std::optional<std::string> relative = folder_relative_path(path);
+  const std::optional<std::string> relative = net::folder_relative_path(path);
   if (!relative) return text_answer(404, not_found);
 
   std::string file = *relative;
@@ -248,7 +170,7 @@ net::Response FolderOrigin::answer(const net::Request& request) const {
   ::close(entry.fd);
   if (!bytes) return text_answer(500, bytes.error().message + "\n");
   net::Response response;
-  response.headers.append("Content-Type", std::string(folder_content_type(file)));
+  response.headers.append("Content-Type", std::string(net::folder_content_type(file)));
   // Edits in the folder show on the next reload.
   response.headers.append("Cache-Control", "no-store");
   if (request.method == "GET") response.body = std::move(bytes).value();

@@ -2,18 +2,16 @@
 // service's developers see their files at the service's real origin, inside the web view, with
 // the bridge and the local origin as in production.
 //
-// A request path names a file below the folder, after percent-decoding:
+// A request path names a file below the folder (net/folder_path.h says which paths do):
 //   /a/b.css      the file a/b.css, its type by extension
 //   /a/           a/index.html
 //   /a            a/ is a folder: a redirect to /a/; a is missing but a.html exists: a.html
 //   anything else 404
-// Nothing outside the folder is ever read: ".." or "." segments, hidden names (".git"), encoded
-// slashes that would make such segments, backslashes and NUL bytes are refused before the file
-// system is asked, and the kernel resolves the rest beneath the folder (a symlink leading out of
-// it, or any absolute symlink, fails to open).
+// Nothing outside the folder is ever read: net::folder_relative_path refuses every path that
+// could step out before the file system is asked, and the kernel resolves the rest beneath the
+// folder (a symlink leading out of it, or any absolute symlink, fails to open).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,14 +19,6 @@
 #include "net/http.h"
 
 namespace duvrel::devhost {
-
-// The request path (no query, no fragment) as a relative path below the folder, or nothing when
-// it is refused. The empty text stands for the folder itself. Exposed for tests: the browser
-// normalises most of what an attacker would try before a request gets here.
-std::optional<std::string> folder_relative_path(std::string_view url_path);
-
-// The Content-Type for a file name, by its extension.
-std::string_view folder_content_type(std::string_view file_name);
 
 class FolderOrigin {
  public:

@@ -1,0 +1,437 @@
+// duvrel-devhost --relay-connect: the companion the Windows test runtime starts. The tests play the
+// Windows side: they listen on loopback, start the real program with a token and speak the relay
+// protocol to it.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devhost/relay.h"
+#include "harness.h"
+
+extern char** environ;
+
+namespace duvrel::browsertest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 64 characters, the longest token there may be.
+const std::string kToken = "Relay0Token1For2The3Tests4abcdefghijklmnopqrstuvwxyzABCDEFGHIJKL";
+
+class Listener {
+ public:
+  Listener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ADD_FAILURE() << "listener: " << std::strerror(errno);
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~Listener() { ::close(fd_); }
+
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::uint16_t port() const { return port_; }
+
+  // The next connection, or -1 when none comes within `timeout`.
+  int accept(std::chrono::milliseconds timeout) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(timeout.count())) != 1) return -1;
+    return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+// The Windows side's end of the connection: NUL-terminated messages, blocking writes.
+class Wire {
+ public:
+  explicit Wire(int fd) : fd_(fd) {}
+  ~Wire() { close(); }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  void send(const std::string& message) {
+    std::string bytes = message + '\0';
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      ASSERT_GT(n, 0) << std::strerror(errno);
+      sent += static_cast<std::size_t>(n);
+    }
+  }
+
+  // The next message, or nothing at end of stream or when none completes within `timeout`.
+  std::optional<std::string> receive(std::chrono::milliseconds timeout = kPatience) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const std::size_t end = buffer_.find('\0', scanned_);
+      if (end != std::string::npos) {
+        std::string message = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        scanned_ = 0;
+        return message;
+      }
+      scanned_ = buffer_.size();
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd p{fd_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1) {
+        return std::nullopt;
+      }
+      char chunk[1 << 16];
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n <= 0) return std::nullopt;
+      buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+  // The reply to command `id`, passing over events and other replies.
+  Json reply(int id) {
+    while (auto message = receive()) {
+      Json parsed = Json::parse(*message, nullptr, false);
+      if (parsed.is_object() && parsed.value("id", 0) == id) return parsed;
+    }
+    ADD_FAILURE() << "no reply to command " << id;
+    return Json::object();
+  }
+
+  // Whether the companion closed its end (within the patience).
+  bool closed_by_peer() {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 100) != 1) continue;
+      char chunk[4096];
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n <= 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+  std::string buffer_;
+  std::size_t scanned_ = 0;
+};
+
+struct Companion {
+  pid_t pid = -1;
+  int err = -1;  // its standard error
+};
+
+// Starts the program with `args` and, when given, the token in its environment (never inherited
+// from ours).
+Companion start_companion(const std::vector<std::string>& args,
+                          const std::optional<std::string>& token) {
+  std::vector<std::string> env;
+  const std::string prefix = std::string(devhost::kRelayTokenVariable) + "=";
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
+  }
+  if (token) env.push_back(prefix + *token);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  std::vector<std::string> all{DUVREL_DEVHOST_EXE};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
+  Companion companion;
+  if (::posix_spawn(&companion.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+    companion.pid = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_fds[1]);
+  companion.err = pipe_fds[0];
+  return companion;
+}
+
+std::string read_to_end(int fd) {
+  std::string text;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = ::read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+  ::close(fd);
+  return text;
+}
+
+// The exit status, or -1 if it did not end in time (it is killed then).
+int wait_exit(pid_t pid, std::chrono::milliseconds timeout = kPatience) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Whether the browser's whole process group is gone (killed helpers may linger a moment).
+bool browser_gone(pid_t browser) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (::kill(-browser, 0) == 0 || ::kill(browser, 0) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// A NUL-separated /proc file of a process.
+std::vector<std::string> proc_strings(pid_t pid, const char* name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1) {
+    parts.push_back(text.substr(start, end - start));
+  }
+  return parts;
+}
+
+fs::path profile_of(pid_t browser) {
+  const std::string flag = "--user-data-dir=";
+  for (const std::string& arg : proc_strings(browser, "cmdline")) {
+    if (arg.rfind(flag, 0) == 0) return arg.substr(flag.size());
+  }
+  return {};
+}
+
+// A companion connected to `listener` that has sent its token and its ready message.
+struct Relayed {
+  Companion companion;
+  std::unique_ptr<Wire> wire;
+  pid_t browser = -1;
+  fs::path profile;
+};
+
+void start_relay(Listener& listener, Relayed& relayed) {
+  relayed.companion = start_companion({"--relay-connect", listener.address()}, kToken);
+  ASSERT_GT(relayed.companion.pid, 0);
+  const int fd = listener.accept(kPatience);
+  ASSERT_GE(fd, 0) << "the companion did not connect";
+  relayed.wire = std::make_unique<Wire>(fd);
+  EXPECT_EQ(relayed.wire->receive(), kToken);
+  const std::optional<std::string> ready = relayed.wire->receive(60s);
+  ASSERT_TRUE(ready.has_value());
+  const Json parsed = Json::parse(*ready, nullptr, false);
+  ASSERT_EQ(parsed.value("relay", ""), "ready") << *ready;
+  ASSERT_EQ(parsed.size(), 2u) << *ready;
+  relayed.browser = parsed.value("browserPid", -1);
+  ASSERT_GT(relayed.browser, 0) << *ready;
+  ASSERT_EQ(::kill(relayed.browser, 0), 0) << "the browser is not running";
+  relayed.profile = profile_of(relayed.browser);
+  ASSERT_TRUE(fs::is_directory(relayed.profile)) << relayed.profile;
+}
+
+TEST(RelayCompanion, PassesMessagesBothWaysAndEndsWithTheSocket) {
+  Listener listener;
+  Relayed relayed;
+  ASSERT_NO_FATAL_FAILURE(start_relay(listener, relayed));
+  Wire& wire = *relayed.wire;
+
+  // The token stays with the companion.
+  for (const std::string& variable : proc_strings(relayed.browser, "environ")) {
+    EXPECT_NE(variable.rfind(devhost::kRelayTokenVariable, 0), 0u) << variable;
+  }
+
+  wire.send(R"({"id":1,"method":"Browser.getVersion"})");
+  const Json version = wire.reply(1);
+  EXPECT_FALSE(version["result"].value("product", "").empty()) << version.dump();
+
+  // Messages of megabytes, both ways: a command carrying 4 MiB whose reply carries 6 MiB.
+  wire.send(R"({"id":2,"method":"Target.createTarget","params":{"url":"about:blank"}})");
+  const std::string target = wire.reply(2)["result"].value("targetId", "");
+  ASSERT_FALSE(target.empty());
+  wire.send(Json{{"id", 3},
+                 {"method", "Target.attachToTarget"},
+                 {"params", {{"targetId", target}, {"flatten", true}}}}
+                .dump());
+  const std::string session = wire.reply(3)["result"].value("sessionId", "");
+  ASSERT_FALSE(session.empty());
+  const std::string expression =
+      "'" + std::string(4 << 20, 'a') + "'.length + '|' + 'b'.repeat(6 << 20)";
+  wire.send(Json{{"id", 4},
+                 {"sessionId", session},
+                 {"method", "Runtime.evaluate"},
+                 {"params", {{"expression", expression}, {"returnByValue", true}}}}
+                .dump());
+  const std::string value = wire.reply(4)["result"]["result"].value("value", "");
+  EXPECT_EQ(value.size(), std::string("4194304|").size() + (6u << 20));
+  EXPECT_EQ(value.substr(0, 8), "4194304|");
+  EXPECT_EQ(value.find_first_not_of('b', 8), std::string::npos);
+
+  wire.close();
+  EXPECT_EQ(wait_exit(relayed.companion.pid), 0);
+  EXPECT_TRUE(browser_gone(relayed.browser));
+  EXPECT_FALSE(fs::exists(relayed.profile));
+  EXPECT_EQ(read_to_end(relayed.companion.err), "");
+}
+
+TEST(RelayCompanion, BrowserEndingFirstClosesTheSocket) {
+  Listener listener;
+  Relayed relayed;
+  ASSERT_NO_FATAL_FAILURE(start_relay(listener, relayed));
+  ASSERT_EQ(::kill(relayed.browser, SIGKILL), 0);
+  EXPECT_TRUE(relayed.wire->closed_by_peer());
+  EXPECT_EQ(wait_exit(relayed.companion.pid), 1);
+  EXPECT_TRUE(browser_gone(relayed.browser));
+  EXPECT_FALSE(fs::exists(relayed.profile));
+  ::close(relayed.companion.err);
+}
+
+TEST(RelayCompanion, SigtermEndsItLikeAClosedSocket) {
+  Listener listener;
+  Relayed relayed;
+  ASSERT_NO_FATAL_FAILURE(start_relay(listener, relayed));
+  ASSERT_EQ(::kill(relayed.companion.pid, SIGTERM), 0);
+  EXPECT_EQ(wait_exit(relayed.companion.pid), 0);
+  EXPECT_TRUE(relayed.wire->closed_by_peer());
+  EXPECT_TRUE(browser_gone(relayed.browser));
+  EXPECT_FALSE(fs::exists(relayed.profile));
+  ::close(relayed.companion.err);
+}
+
+// Runs in this process: the relay with a browser that cannot start, speaking to our listener.
+TEST(RelayCompanion, ReportsABrowserThatCannotStart) {
+  struct Case {
+    const char* name;
+    std::string executable;
+    bool headless;
+    std::string error_part;
+  };
+  const Case cases[] = {
+      {"missing executable", "/nonexistent/chromium", true, "/nonexistent/chromium"},
+      {"a window without a display", "/usr/lib/chromium/chromium", false, "display"},
+  };
+  // The headed case must not find a display; put back what was there.
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    ::unsetenv(name);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Listener listener;
+    devhost::RelaySetup setup;
+    setup.port = listener.port();
+    setup.token = "t0ken";
+    setup.browser.executable = c.executable;
+    setup.browser.headless = c.headless;
+    const volatile sig_atomic_t stop = 0;
+    // The connection completes in the listen queue, so the relay runs to its end before we accept.
+    testing::internal::CaptureStderr();
+    const int status = devhost::run_relay(setup, stop);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(said.find(c.error_part), std::string::npos) << said;
+    const int fd = listener.accept(1s);
+    ASSERT_GE(fd, 0);
+    Wire wire(fd);
+    EXPECT_EQ(wire.receive(), "t0ken");
+    const std::optional<std::string> failed = wire.receive();
+    ASSERT_TRUE(failed.has_value());
+    const Json parsed = Json::parse(*failed, nullptr, false);
+    EXPECT_EQ(parsed.value("relay", ""), "failed") << *failed;
+    EXPECT_NE(parsed.value("error", "").find(c.error_part), std::string::npos) << *failed;
+    EXPECT_EQ(wire.receive(), std::nullopt);  // and the connection ends
+  }
+  for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+TEST(RelayCompanion, RefusesWhatIsNotLoopbackOrNotAToken) {
+  Listener listener;
+  const std::string port = std::to_string(listener.port());
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> token;
+    bool one_line;  // a refusal of the address or token; usage errors also print the usage
+  };
+  const std::string good = "127.0.0.1:" + port;
+  const std::vector<Case> cases = {
+      {{"--relay-connect", "10.0.0.1:" + port}, kToken, true},
+      {{"--relay-connect", "localhost:" + port}, kToken, true},
+      {{"--relay-connect", "0.0.0.0:" + port}, kToken, true},
+      {{"--relay-connect", "[::1]:" + port}, kToken, true},
+      {{"--relay-connect", "127.0.0.2:" + port}, kToken, true},
+      {{"--relay-connect", "127.1:" + port}, kToken, true},
+      {{"--relay-connect", "127.0.0.01:" + port}, kToken, true},
+      {{"--relay-connect", " " + good}, kToken, true},
+      {{"--relay-connect", good + " "}, kToken, true},
+      {{"--relay-connect", good + "\nx"}, kToken, true},
+      {{"--relay-connect", "127.0.0.1"}, kToken, true},
+      {{"--relay-connect", "127.0.0.1:"}, kToken, true},
+      {{"--relay-connect", ""}, kToken, true},
+      {{"--relay-connect", "127.0.0.1:0"}, kToken, true},
+      {{"--relay-connect", "127.0.0.1:0" + port}, kToken, true},
+      {{"--relay-connect", "127.0.0.1:+" + port}, kToken, true},
+      {{"--relay-connect", "127.0.0.1:-1"}, kToken, true},
+      {{"--relay-connect", "127.0.0.1:65536"}, kToken, true},
+      {{"--relay-connect", "127.0.0.1:4294967297"}, kToken, true},
+      {{"--relay-connect", good + "x"}, kToken, true},
+      {{"--relay-connect", good}, std::nullopt, true},
+      {{"--relay-connect", good}, "", true},
+      {{"--relay-connect", good}, kToken + "M", true},
+      {{"--relay-connect", good}, "abc-def", true},
+      {{"--relay-connect", good}, "abc def", true},
+      {{"--relay-connect", good}, "t\xC3\xB6ken", true},
+      {{"--relay-connect"}, kToken, false},
+      {{"--relay-connect", good, "--headless"}, kToken, false},
+      {{"--relay-connect", good, "http://a.test/"}, kToken, false},
+      {{"--relay-connect", good, "--serve", "/tmp"}, kToken, false},
+      {{"--headed"}, kToken, false},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& a : c.args) trace += a + " ";
+    SCOPED_TRACE(trace + "token=" + (c.token ? "'" + *c.token + "'" : "(unset)"));
+    Companion companion = start_companion(c.args, c.token);
+    ASSERT_GT(companion.pid, 0);
+    EXPECT_EQ(wait_exit(companion.pid, 10s), 2);
+    const std::string said = read_to_end(companion.err);
+    EXPECT_EQ(said.rfind("duvrel-devhost: ", 0), 0u) << said;
+    if (c.one_line) {
+      EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    }
+    EXPECT_EQ(listener.accept(0ms), -1) << "it connected";
+  }
+}
+
+}  // namespace
+}  // namespace duvrel::browsertest
