@@ -48,6 +48,7 @@ struct MouseEvent {
   double delta_y = 0;
 };
 
+// Called from the view's window procedure; it must not destroy the view.
 using MouseSink = std::function<void(const MouseEvent&)>;
 
 class ScreenView {
