@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -120,6 +122,30 @@ TEST_F(ScreenViewPaintTest, PaintsFramesOneToOneAtTheTopLeftOverTheBackground) {
   Capture recoloured = shown();
   EXPECT_TRUE(close_to(recoloured.at(150, 100), RGB(1, 2, 3), 0));
   EXPECT_TRUE(close_to(recoloured.at(56, 24), kRight, 16));
+}
+
+std::string read_data_file(const char* name) {
+  std::ifstream in(std::string(DUVREL_TEST_DATA_DIR) + "/screen/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Frames as the browser encodes them, not only as Windows' encoders do.
+TEST_F(ScreenViewPaintTest, PaintsTheBrowsersOwnJpegAndPng) {
+  view_->set_background(RGB(0, 0, 0));  // the page's body has the fixture's background colour
+  for (const char* name : {"two-halves.jpeg", "two-halves.png"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = read_data_file(name);
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ(view_->show_frame(bytes), S_OK);
+    EXPECT_EQ(view_->frame_size().cx, 200);
+    EXPECT_EQ(view_->frame_size().cy, 120);
+    Capture after = shown();
+    // The page: boxes of kLeft and kRight, 80 x 60 each, on a body of kBackground.
+    EXPECT_TRUE(close_to(after.at(20, 30), kLeft, 8));
+    EXPECT_TRUE(close_to(after.at(120, 30), kRight, 8));
+    EXPECT_TRUE(close_to(after.at(100, 100), kBackground, 8));
+    EXPECT_TRUE(close_to(after.at(180, 30), kBackground, 8));
+  }
 }
 
 TEST_F(ScreenViewPaintTest, AFrameLargerThanTheViewIsCutAtItsEdges) {
