@@ -189,12 +189,14 @@ HRESULT ScreenView::show_frame(std::string_view encoded) {
   }
   if (FAILED(hr)) return hr;
 
+  // Decoded into the spare buffer, which becomes the shown one only once the whole frame is there;
+  // the two buffers take turns, so a stream of frames of one size allocates nothing.
   const UINT stride = width * kBytesPerPixel;
-  std::vector<std::uint8_t> pixels(static_cast<size_t>(stride) * height);
-  hr = converter->CopyPixels(nullptr, stride, static_cast<UINT>(pixels.size()), pixels.data());
+  spare_.resize(static_cast<size_t>(stride) * height);
+  hr = converter->CopyPixels(nullptr, stride, static_cast<UINT>(spare_.size()), spare_.data());
   if (FAILED(hr)) return hr;  // a stream cut short fails here; the shown frame stays
 
-  pixels_ = std::move(pixels);
+  pixels_.swap(spare_);
   frame_width_ = static_cast<LONG>(width);
   frame_height_ = static_cast<LONG>(height);
   if (hwnd_) InvalidateRect(hwnd_.get(), nullptr, FALSE);

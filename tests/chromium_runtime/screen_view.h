@@ -91,6 +91,7 @@ class ScreenView {
   shell::unique_hwnd hwnd_;
   Microsoft::WRL::ComPtr<IWICImagingFactory> wic_;
   std::vector<std::uint8_t> pixels_;  // 32 bpp BGRA, top-down, rows of frame_width_ * 4 bytes
+  std::vector<std::uint8_t> spare_;   // the next frame while it decodes
   LONG frame_width_ = 0;
   LONG frame_height_ = 0;
   COLORREF background_ = RGB(255, 255, 255);

@@ -162,6 +162,9 @@ TEST_F(ScreenViewPaintTest, AFrameThatDoesNotDecodeIsRefusedAndThePreviousStays)
   const std::string jpeg = encode_two_colours(GUID_ContainerFormatJpeg);
   ASSERT_GT(png.size(), 64u);
   ASSERT_GT(jpeg.size(), 64u);
+  // Two good frames first, so the buffers the view decodes into have each been used once.
+  view_->set_background(RGB(0, 0, 0));
+  ASSERT_EQ(view_->show_frame(read_data_file("two-halves.png")), S_OK);
   ASSERT_EQ(view_->show_frame(png), S_OK);
 
   struct Damaged {
@@ -187,7 +190,7 @@ TEST_F(ScreenViewPaintTest, AFrameThatDoesNotDecodeIsRefusedAndThePreviousStays)
     Capture after = shown();
     EXPECT_TRUE(close_to(after.at(8, 24), kLeft, 0));
     EXPECT_TRUE(close_to(after.at(56, 24), kRight, 0));
-    EXPECT_TRUE(close_to(after.at(100, 24), kBackground, 0));
+    EXPECT_TRUE(close_to(after.at(100, 24), RGB(0, 0, 0), 0));
   }
 }
 
