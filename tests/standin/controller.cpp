@@ -58,12 +58,14 @@ HRESULT Controller::get_IsVisible(BOOL* value) { return out_value(value, visible
 HRESULT Controller::put_IsVisible(BOOL value) {
   record_call("ICoreWebView2Controller.put_IsVisible", {{"value", value != FALSE}});
   visible_ = value;
+  engine().visibility_changed(*this);
   return S_OK;
 }
 HRESULT Controller::get_Bounds(RECT* bounds) { return out_value(bounds, bounds_); }
 HRESULT Controller::put_Bounds(RECT bounds) {
   record_call("ICoreWebView2Controller.put_Bounds", {{"bounds", rect_json(bounds)}});
   bounds_ = bounds;
+  engine().bounds_changed(*this);
   return S_OK;
 }
 HRESULT Controller::get_ZoomFactor(double* value) { return out_value(value, zoom_); }
@@ -77,6 +79,7 @@ HRESULT Controller::SetBoundsAndZoomFactor(RECT bounds, double zoom) {
               {{"bounds", rect_json(bounds)}, {"zoom", zoom}});
   bounds_ = bounds;
   zoom_ = zoom;
+  engine().bounds_changed(*this);
   return S_OK;
 }
 HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
@@ -95,8 +98,10 @@ HRESULT Controller::NotifyParentWindowPositionChanged() {
 }
 HRESULT Controller::Close() {
   record_call("ICoreWebView2Controller.Close", {{"again", closed_}});
+  const bool again = closed_;
   closed_ = true;
   webview_->close();
+  if (!again) engine().closed(*webview_.Get());
   return S_OK;
 }
 HRESULT Controller::get_CoreWebView2(ICoreWebView2** value) {

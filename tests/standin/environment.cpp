@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controller.h"
+#include "engine.h"
 
 namespace duvrel::standin {
 namespace {
@@ -204,8 +205,15 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
                                        self->user_data_folder_ + L"\\EBWebView\\" + profile_name);
       auto webview = make_com<Webview>(parent, self, profile);
       auto controller = make_com<Controller>(parent, webview, background);
-      record({{"event", "controller_created"}});
-      done->Invoke(S_OK, controller.Get());
+      engine().create_page(controller, [done, controller](HRESULT hr) {
+        if (FAILED(hr)) {
+          record({{"event", "controller_failed"}, {"hresult", static_cast<unsigned long>(hr)}});
+          done->Invoke(hr, nullptr);
+          return;
+        }
+        record({{"event", "controller_created"}});
+        done->Invoke(S_OK, controller.Get());
+      });
     });
     return S_OK;
   }
@@ -251,9 +259,16 @@ HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
       done->Invoke(*failure, nullptr);
       return;
     }
-    auto environment = make_com<Environment>(folder);
-    record({{"event", "environment_created"}});
-    done->Invoke(S_OK, environment.Get());
+    engine().start([done, folder](HRESULT hr) {
+      if (FAILED(hr)) {
+        record({{"event", "environment_failed"}, {"hresult", static_cast<unsigned long>(hr)}});
+        done->Invoke(hr, nullptr);
+        return;
+      }
+      auto environment = make_com<Environment>(folder);
+      record({{"event", "environment_created"}});
+      done->Invoke(S_OK, environment.Get());
+    });
   });
   return S_OK;
 }

@@ -1,5 +1,7 @@
 #include "frames.h"
 
+#include "engine.h"
+
 namespace duvrel::standin {
 
 size_t Frame::raise_web_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -40,11 +42,8 @@ HRESULT Frame::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompleted
   // A destroyed frame's scripts go nowhere, as WebView2 reports.
   if (destroyed_now_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (script_sink_ != nullptr) script_sink_->push_back(utf8(script));
-  if (h != nullptr) {
-    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler(h);
-    post([handler] { handler->Invoke(S_OK, L"null"); });
-  }
-  return S_OK;
+  return engine().execute_script(nullptr, this, script,
+                                 ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>(h));
 }
 
 HRESULT Frame::add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* h,

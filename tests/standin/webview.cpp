@@ -1,6 +1,6 @@
 #include "webview.h"
 
-#include "replay.h"
+#include "engine.h"
 
 namespace duvrel::standin {
 namespace {
@@ -41,6 +41,8 @@ HRESULT Settings::put_UserAgent(LPCWSTR value) {
   record_call("ICoreWebView2Settings2.put_UserAgent", {{"value", utf8(value)}});
   if (value == nullptr) return E_INVALIDARG;
   user_agent_ = value;
+  user_agent_set_ = true;
+  engine().settings_changed();
   return S_OK;
 }
 HRESULT Settings::get_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS* value) {
@@ -74,6 +76,7 @@ HRESULT Profile::get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME* v
 HRESULT Profile::put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME value) {
   record_call("ICoreWebView2Profile.put_PreferredColorScheme", {{"value", static_cast<int>(value)}});
   color_scheme_ = value;
+  engine().settings_changed();
   return S_OK;
 }
 
@@ -147,6 +150,27 @@ bool Webview::navigate_now(const std::wstring& uri, bool user_initiated) {
   return false;
 }
 
+UINT64 Webview::begin_navigation(const std::wstring& uri, bool user_initiated) {
+  const UINT64 id = ++navigation_id_;
+  auto starting = make_com<NavigationStartingArgs>(uri, user_initiated, id);
+  navigation_starting_.raise(static_cast<ICoreWebView2*>(this), starting.Get());
+  record({{"event", "navigation"}, {"uri", utf8(uri)}, {"cancelled", starting->cancelled()}});
+  if (!starting->cancelled()) return id;
+  navigation_completed(id, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+  return 0;
+}
+
+void Webview::content_loading(UINT64 id, const std::wstring& uri) {
+  source_ = uri;
+  auto loading = make_com<ContentLoadingArgs>(id);
+  content_loading_.raise(static_cast<ICoreWebView2*>(this), loading.Get());
+}
+
+void Webview::navigation_completed(UINT64 id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS status) {
+  auto completed = make_com<NavigationCompletedArgs>(success, status, id);
+  navigation_completed_.raise(static_cast<ICoreWebView2*>(this), completed.Get());
+}
+
 // --- ICoreWebView2 ------------------------------------------------------------------------------
 
 HRESULT Webview::get_Settings(ICoreWebView2Settings** settings) {
@@ -160,16 +184,7 @@ HRESULT Webview::get_Source(LPWSTR* uri) { return out_string(uri, source_); }
 HRESULT Webview::Navigate(LPCWSTR uri) {
   record_call("ICoreWebView2.Navigate", {{"uri", utf8(uri)}});
   if (uri == nullptr) return E_INVALIDARG;
-  // Like WebView2, the navigation happens after Navigate returns, through the message loop.
-  ComPtr<Webview> self(this);
-  std::wstring target(uri);
-  post([self, target] {
-    if (!self->closed_) self->navigate_now(target, false);
-  });
-  if (!replay_started_) {
-    replay_started_ = true;
-    post([self] { Replay::start(self); });
-  }
+  engine().navigate(*this, uri);
   return S_OK;
 }
 
@@ -231,6 +246,7 @@ HRESULT Webview::AddScriptToExecuteOnDocumentCreated(
   if (script == nullptr) return E_INVALIDARG;
   script_ids_.push_back(id);
   scripts_.emplace_back(script);
+  engine().scripts_changed(*this);
   if (h != nullptr) {
     ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> handler(h);
     post([handler, id] { handler->Invoke(S_OK, id.c_str()); });
@@ -240,7 +256,14 @@ HRESULT Webview::AddScriptToExecuteOnDocumentCreated(
 
 HRESULT Webview::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
   record_call("ICoreWebView2.RemoveScriptToExecuteOnDocumentCreated", {{"id", utf8(id)}});
-  if (id != nullptr) std::erase(script_ids_, std::wstring(id));
+  if (id == nullptr) return S_OK;
+  for (size_t i = 0; i < script_ids_.size(); ++i) {
+    if (script_ids_[i] != id) continue;
+    script_ids_.erase(script_ids_.begin() + static_cast<std::ptrdiff_t>(i));
+    scripts_.erase(scripts_.begin() + static_cast<std::ptrdiff_t>(i));
+    engine().scripts_changed(*this);
+    break;
+  }
   return S_OK;
 }
 
@@ -248,11 +271,8 @@ HRESULT Webview::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptComplet
   record_call("ICoreWebView2.ExecuteScript", {{"script", utf8(script)}});
   if (script == nullptr) return E_INVALIDARG;
   if (script_sink_ != nullptr) script_sink_->push_back(utf8(script));
-  if (h != nullptr) {
-    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler(h);
-    post([handler] { handler->Invoke(S_OK, L"null"); });
-  }
-  return S_OK;
+  return engine().execute_script(this, nullptr, script,
+                                 ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>(h));
 }
 
 HRESULT Webview::Reload() {
@@ -300,6 +320,7 @@ HRESULT Webview::AddWebResourceRequestedFilter(const LPCWSTR uri,
   if (uri == nullptr) return E_INVALIDARG;
   // The original filter covers document requests only; workers need the newer call.
   filters_.push_back({uri, context, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT});
+  engine().filters_changed(*this);
   return S_OK;
 }
 
@@ -312,6 +333,7 @@ HRESULT Webview::RemoveWebResourceRequestedFilter(const LPCWSTR uri,
     return f.uri == uri && f.context == context &&
            f.source_kinds == COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT;
   });
+  engine().filters_changed(*this);
   return S_OK;
 }
 
@@ -340,6 +362,7 @@ HRESULT Webview::AddWebResourceRequestedFilterWithRequestSourceKinds(
               {{"uri", utf8(uri)}, {"context", static_cast<int>(context)}, {"kinds", kinds}});
   if (uri == nullptr) return E_INVALIDARG;
   filters_.push_back({uri, context, kinds});
+  engine().filters_changed(*this);
   return S_OK;
 }
 
@@ -352,6 +375,7 @@ HRESULT Webview::RemoveWebResourceRequestedFilterWithRequestSourceKinds(
   std::erase_if(filters_, [&](const ResourceFilter& f) {
     return f.uri == uri && f.context == context && f.source_kinds == kinds;
   });
+  engine().filters_changed(*this);
   return S_OK;
 }
 

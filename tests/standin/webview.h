@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine.h"
 #include "event_args.h"
 #include "events.h"
 #include "web_resource.h"
@@ -40,10 +41,16 @@ class Settings final : public Versioned<ICoreWebView2Settings9> {
   HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {                    \
     record_call(#Interface ".put_" #Name, {{"value", value != FALSE}});          \
     Name##_ = value;                                                             \
+    engine().settings_changed();                                                 \
     return S_OK;                                                                 \
   }
   DUVREL_STANDIN_BOOL_SETTINGS(DUVREL_STANDIN_BOOL_ACCESSORS)
 #undef DUVREL_STANDIN_BOOL_ACCESSORS
+
+  // --- what a browser engine reads ---
+  bool script_enabled() const { return IsScriptEnabled_ != FALSE; }
+  // The user agent the host set, if it set one.
+  const std::wstring* user_agent_override() const { return user_agent_set_ ? &user_agent_ : nullptr; }
 
   HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR value) override;
@@ -55,6 +62,7 @@ class Settings final : public Versioned<ICoreWebView2Settings9> {
   DUVREL_STANDIN_BOOL_SETTINGS(DUVREL_STANDIN_BOOL_FIELD)
 #undef DUVREL_STANDIN_BOOL_FIELD
   std::wstring user_agent_ = L"Mozilla/5.0 (Windows NT 10.0; Win64; x64) stand-in";
+  bool user_agent_set_ = false;
   COREWEBVIEW2_PDF_TOOLBAR_ITEMS hidden_pdf_items_ = COREWEBVIEW2_PDF_TOOLBAR_ITEMS_NONE;
 };
 
@@ -62,6 +70,8 @@ class Profile final : public ComObject<Stubbed<ICoreWebView2Profile>> {
  public:
   Profile(std::wstring name, bool in_private, std::wstring path)
       : name_(std::move(name)), in_private_(in_private), path_(std::move(path)) {}
+  COREWEBVIEW2_PREFERRED_COLOR_SCHEME color_scheme() const { return color_scheme_; }
+
   HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override;
   HRESULT STDMETHODCALLTYPE get_ProfilePath(LPWSTR* value) override;
@@ -110,8 +120,22 @@ class Webview final : public Versioned<ICoreWebView2_22> {
   bool navigate_now(const std::wstring& uri, bool user_initiated);
   // ExecuteScript calls go here as well while a replay step collects them.
   void collect_scripts(std::vector<std::string>* sink) { script_sink_ = sink; }
-  // The document-created scripts the host added, in order.
+  // The document-created scripts the host added, in order, and their ids.
   const std::vector<std::wstring>& document_scripts() const { return scripts_; }
+  const std::vector<std::wstring>& document_script_ids() const { return script_ids_; }
+
+  // --- what a browser engine uses ---
+  const Settings& settings_object() const { return *settings_.Get(); }
+  const std::vector<ResourceFilter>& resource_filters() const { return filters_; }
+  const Profile& profile_object() const { return *profile_.Get(); }
+  // A top navigation begins: NavigationStarting. Returns its id, or 0 when a handler cancelled
+  // it (NavigationCompleted has then been raised).
+  UINT64 begin_navigation(const std::wstring& uri, bool user_initiated);
+  // The navigation's document is committed (ContentLoading), then done (NavigationCompleted).
+  void content_loading(UINT64 id, const std::wstring& uri);
+  void navigation_completed(UINT64 id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS status);
+  UINT64 current_navigation() const { return navigation_id_; }
+  const std::wstring& title() const { return title_; }
 
   // --- ICoreWebView2 ---
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override;

@@ -1,0 +1,162 @@
+// Requests: documents, the program's web-resource filters and the served folders.
+#include "../standin/web_resource.h"
+#include "base64.h"
+#include "chromium_engine.h"
+#include "served_folders.h"
+
+namespace duvrel::chromium_runtime {
+namespace {
+
+using standin::make_com;
+using standin::wide;
+
+COREWEBVIEW2_WEB_RESOURCE_CONTEXT context_of(const std::string& type) {
+  static const std::pair<const char*, COREWEBVIEW2_WEB_RESOURCE_CONTEXT> kTypes[] = {
+      {"Document", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT},
+      {"Stylesheet", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_STYLESHEET},
+      {"Image", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_IMAGE},
+      {"Media", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_MEDIA},
+      {"Font", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FONT},
+      {"Script", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_SCRIPT},
+      {"XHR", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_XML_HTTP_REQUEST},
+      {"Fetch", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH},
+      {"Preflight", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH},
+      {"TextTrack", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_TEXT_TRACK},
+      {"EventSource", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_EVENT_SOURCE},
+      {"WebSocket", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_WEBSOCKET},
+      {"Manifest", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_MANIFEST},
+      {"SignedExchange", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_SIGNED_EXCHANGE},
+      {"Ping", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_PING},
+      {"CSPViolationReport", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_CSP_VIOLATION_REPORT},
+  };
+  for (const auto& [name, context] : kTypes) {
+    if (type == name) return context;
+  }
+  return COREWEBVIEW2_WEB_RESOURCE_CONTEXT_OTHER;
+}
+
+// A WebView2 filter's "*" is DevTools' "*"; DevTools also gives "?" and "\" a meaning.
+std::string devtools_pattern(const std::wstring& filter) {
+  std::string out;
+  for (char c : standin::utf8(filter)) {
+    if (c == '?' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void ChromiumEngine::filters_changed(Webview& webview) {
+  if (&webview == webview_.Get()) update_interception();
+}
+
+// Pauses every document (the program decides on navigations), every request a filter names and
+// every request to a served origin. Filters' contexts are checked when a request pauses.
+void ChromiumEngine::update_interception() {
+  if (!devtools_ || !webview_) return;
+  Json patterns = Json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}}});
+  for (const standin::ResourceFilter& filter : webview_->resource_filters()) {
+    patterns.push_back({{"urlPattern", devtools_pattern(filter.uri)}});
+  }
+  for (const std::string& pattern : served_url_patterns()) {
+    patterns.push_back({{"urlPattern", pattern}});
+  }
+  devtools_->send("", "Fetch.enable", {{"patterns", std::move(patterns)}});
+}
+
+void ChromiumEngine::on_request_paused(const Json& params) {
+  const std::string id = params.value("requestId", "");
+  const Json request = params.value("request", Json::object());
+  const std::string url = request.value("url", "") + request.value("urlFragment", "");
+  const std::string method = request.value("method", "GET");
+  const std::string type = params.value("resourceType", "");
+  if (!webview_ || closed_) {
+    devtools_->send("", "Fetch.failRequest", {{"requestId", id}, {"errorReason", "Aborted"}});
+    return;
+  }
+  // A new top document: the program may cancel it. A redirect continues the same navigation.
+  if (type == "Document" && params.value("frameId", "") == page_target_ &&
+      !params.contains("redirectedRequestId")) {
+    navigation_ = webview_->begin_navigation(wide(url), false);
+    if (navigation_ == 0) {
+      devtools_->send("", "Fetch.failRequest", {{"requestId", id}, {"errorReason", "Aborted"}});
+      return;
+    }
+  }
+  const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = context_of(type);
+  if (!webview_->filters_match(wide(url), context,
+                               COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT)) {
+    pass_on(id, url, method);
+    return;
+  }
+  standin::HeaderList headers;
+  const Json header_object = request.value("headers", Json::object());
+  for (const auto& [name, value] : header_object.items()) {
+    headers.emplace_back(wide(name), wide(value.is_string() ? value.get<std::string>() : value.dump()));
+  }
+  std::string body;
+  for (const Json& entry : request.value("postDataEntries", Json::array())) {
+    body += base64_decode(entry.value("bytes", ""));
+  }
+  auto resource = make_com<standin::WebResourceRequest>(wide(url), wide(method), std::move(headers),
+                                                        std::move(body));
+  auto args = make_com<standin::WebResourceRequestedArgs>(
+      resource, context, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT);
+  webview_->raise_web_resource_requested(args.Get());
+  auto finish = [this, id, url, method, args] {
+    if (ICoreWebView2WebResourceResponse* response = args->response()) {
+      const Json answer = standin::describe_response(response);
+      const Json& status = answer["status"];
+      const Json& reason = answer["reason"];
+      const Json& body = answer["body_base64"];
+      fulfill(id, status.is_number_integer() ? status.get<int>() : 500,
+              reason.is_string() ? reason.get<std::string>() : std::string(), answer["headers"],
+              body.is_string() ? body.get<std::string>() : std::string());
+    } else {
+      // No response: the request goes on as if nothing had looked at it.
+      pass_on(id, url, method);
+    }
+  };
+  const auto& deferral = args->deferral();
+  if (deferral->taken && !deferral->completed) {
+    // A request the program never completes stays paused: the page waits, nothing answers.
+    deferral->on_complete = finish;
+  } else {
+    finish();
+  }
+}
+
+void ChromiumEngine::pass_on(const std::string& request_id, const std::string& url,
+                             const std::string& method) {
+  if (auto answer = answer_from_served_folder(url, method)) {
+    Json headers = Json::array();
+    for (const auto& [name, value] : answer->headers) headers.push_back({name, value});
+    fulfill(request_id, answer->status, answer->reason, headers, base64_encode(answer->body));
+    return;
+  }
+  devtools_->send("", "Fetch.continueRequest", {{"requestId", request_id}});
+}
+
+void ChromiumEngine::fulfill(const std::string& request_id, int status, const std::string& reason,
+                             const Json& headers, const std::string& body_base64) {
+  Json header_list = Json::array();
+  for (const Json& pair : headers) {
+    if (pair.is_array() && pair.size() == 2) {
+      header_list.push_back({{"name", pair[0]}, {"value", pair[1]}});
+    }
+  }
+  Json params = {{"requestId", request_id}, {"responseCode", status}, {"responseHeaders", header_list},
+                 {"body", body_base64}};
+  if (!reason.empty()) params["responsePhrase"] = reason;
+  devtools_->send("", "Fetch.fulfillRequest", std::move(params),
+                  [request_id, this](const Json&, const std::string& error) {
+    // A response the browser refuses (a status it does not take) fails the request rather than
+    // leaving the page waiting.
+    if (!error.empty()) {
+      devtools_->send("", "Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Failed"}});
+    }
+  });
+}
+
+}  // namespace duvrel::chromium_runtime

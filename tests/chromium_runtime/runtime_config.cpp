@@ -1,0 +1,63 @@
+#include "runtime_config.h"
+
+#include <windows.h>
+
+#include <optional>
+
+#include "../standin/standin.h"
+#include "net/url.h"
+
+namespace duvrel::chromium_runtime {
+namespace {
+
+std::optional<std::wstring> variable(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring value(size, L'\0');
+  value.resize(GetEnvironmentVariableW(name, value.data(), size));
+  return value;
+}
+
+// Unix paths name the same file through Wine's Z: drive.
+std::wstring windows_path(std::wstring path) {
+  if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
+std::vector<ServedFolder> parse_served(const std::wstring& text) {
+  std::vector<ServedFolder> served;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(L'|', start);
+    if (end == std::wstring::npos) end = text.size();
+    const std::wstring pair = text.substr(start, end - start);
+    if (const size_t eq = pair.find(L'='); eq != std::wstring::npos && eq > 0) {
+      // Kept as the parser serialises it, so that requests compare with it exactly.
+      auto url = net::Url::parse(standin::utf8(pair.substr(0, eq)));
+      if (url && url->origin() != "null") served.push_back({url->origin(), windows_path(pair.substr(eq + 1))});
+    }
+    start = end + 1;
+  }
+  return served;
+}
+
+}  // namespace
+
+const RuntimeConfig& runtime_config() {
+  static const RuntimeConfig config = [] {
+    RuntimeConfig c;
+    if (auto v = variable(L"DUVREL_CHROMIUM_COMPANION")) c.companion = windows_path(*v);
+    if (auto v = variable(L"DUVREL_CHROMIUM_SERVE")) c.served = parse_served(*v);
+    if (auto v = variable(L"DUVREL_CHROMIUM_CONSOLE")) c.console_path = windows_path(*v);
+    if (auto v = variable(L"DUVREL_CHROMIUM_CLOSE_ON")) c.close_on = standin::utf8(*v);
+    c.headed = variable(L"DUVREL_CHROMIUM_HEADED").has_value();
+    c.browser_log = variable(L"DUVREL_CHROMIUM_BROWSER_LOG").has_value();
+    return c;
+  }();
+  return config;
+}
+
+}  // namespace duvrel::chromium_runtime
