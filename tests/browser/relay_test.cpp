@@ -308,6 +308,9 @@ TEST(RelayCompanion, BrowserEndingFirstClosesTheSocket) {
   Listener listener;
   Relayed relayed;
   ASSERT_NO_FATAL_FAILURE(start_relay(listener, relayed));
+  // Up and running, helpers and all.
+  relayed.wire->send(R"({"id":1,"method":"Browser.getVersion"})");
+  ASSERT_TRUE(relayed.wire->reply(1).contains("result"));
   ASSERT_EQ(::kill(relayed.browser, SIGKILL), 0);
   EXPECT_TRUE(relayed.wire->closed_by_peer());
   EXPECT_EQ(wait_exit(relayed.companion.pid), 1);
@@ -320,6 +323,8 @@ TEST(RelayCompanion, SigtermEndsItLikeAClosedSocket) {
   Listener listener;
   Relayed relayed;
   ASSERT_NO_FATAL_FAILURE(start_relay(listener, relayed));
+  relayed.wire->send(R"({"id":1,"method":"Browser.getVersion"})");
+  ASSERT_TRUE(relayed.wire->reply(1).contains("result"));
   ASSERT_EQ(::kill(relayed.companion.pid, SIGTERM), 0);
   EXPECT_EQ(wait_exit(relayed.companion.pid), 0);
   EXPECT_TRUE(relayed.wire->closed_by_peer());
@@ -373,6 +378,24 @@ TEST(RelayCompanion, ReportsABrowserThatCannotStart) {
     EXPECT_EQ(wire.receive(), std::nullopt);  // and the connection ends
   }
   for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+TEST(RelayCompanion, NothingListeningEndsItWithALine) {
+  std::uint16_t port = 0;
+  {
+    Listener gone;
+    port = gone.port();
+  }
+  devhost::RelaySetup setup;
+  setup.port = port;
+  setup.token = "t0ken";
+  setup.browser.executable = "/nonexistent/chromium";  // never reached
+  const volatile sig_atomic_t stop = 0;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(devhost::run_relay(setup, stop), 1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "duvrel-devhost: cannot connect to 127.0.0.1:" + std::to_string(port) +
+                      ": Connection refused\n");
 }
 
 TEST(RelayCompanion, RefusesWhatIsNotLoopbackOrNotAToken) {
