@@ -158,7 +158,9 @@ TEST(RelayCompanion, PassesMessagesBothWaysAndEndsWithTheSocket) {
   Wire& wire = *relayed.wire;
 
   // The token stays with the companion.
-  for (const std::string& variable : proc_strings(relayed.browser, "environ")) {
+  const std::vector<std::string> environment = proc_strings(relayed.browser, "environ");
+  ASSERT_FALSE(environment.empty());
+  for (const std::string& variable : environment) {
     EXPECT_NE(variable.rfind(devhost::kRelayTokenVariable, 0), 0u) << variable;
   }
 
