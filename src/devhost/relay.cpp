@@ -29,8 +29,8 @@ constexpr std::string_view kLoopbackPrefix = "127.0.0.1:";
 constexpr auto kBrowserGrace = 3000ms;
 // How long a last message (the failure, the browser's final events) may take to leave.
 constexpr auto kLastWords = 2000ms;
-// Between checks of the stop flag and of the browser process while nothing arrives.
-constexpr int kIdlePollMs = 500;
+// How often the browser process is looked at; its pipe closing normally tells first.
+constexpr auto kProcessCheck = 500ms;
 
 void say(const std::string& line) { std::fprintf(stderr, "duvrel-devhost: %s\n", line.c_str()); }
 
@@ -114,7 +114,13 @@ enum class End { socket, browser };
 End relay(MessagePipe& dll, MessagePipe& browser, BrowserProcess& process,
           const volatile sig_atomic_t& stop) {
   std::vector<std::string> messages;
+  auto next_check = std::chrono::steady_clock::now() + kProcessCheck;
   while (stop == 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= next_check) {
+      if (process.has_exited()) return End::browser;
+      next_check = now + kProcessCheck;
+    }
     pollfd fds[3] = {
         {dll.read_fd(),
          static_cast<short>(POLLRDHUP | (browser.wants_write() ? 0 : POLLIN) |
@@ -123,16 +129,15 @@ End relay(MessagePipe& dll, MessagePipe& browser, BrowserProcess& process,
         {browser.read_fd(), static_cast<short>(dll.wants_write() ? 0 : POLLIN), 0},
         {browser.write_fd(), static_cast<short>(browser.wants_write() ? POLLOUT : 0), 0},
     };
-    const int ready = ::poll(fds, 3, kIdlePollMs);
+    const int wait = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(next_check - now).count());
+    const int ready = ::poll(fds, 3, wait);
     if (ready < 0) {
       if (errno == EINTR) continue;
       say(std::string("poll: ") + std::strerror(errno));
       return End::socket;
     }
-    if (ready == 0) {
-      if (process.has_exited()) return End::browser;
-      continue;
-    }
+    if (ready == 0) continue;
 
     const short from_dll = fds[0].revents;
     if ((from_dll & POLLIN) != 0) {
@@ -211,7 +216,7 @@ int run_relay(const RelaySetup& setup, const volatile sig_atomic_t& stop) {
   Socket socket(fd);
   MessagePipe dll(fd, fd);
   dll.queue(setup.token);
-  if (dll.flush() == MessagePipe::Status::closed) return 0;
+  if (dll.flush() == MessagePipe::Status::closed || stop != 0) return 0;
 
   auto fail = [&](const std::string& error) {
     say(error);

@@ -134,6 +134,14 @@ TEST(DevhostCommandLine, ReadsOptionsAndUrl) {
   EXPECT_EQ(served->serve, "site");
   EXPECT_EQ(served->url, "https://host.test/x");
   EXPECT_TRUE(none->serve.empty());
+  EXPECT_FALSE(none->relay_connect.has_value());
+
+  // The address is checked by the relay itself (see relay_test.cpp).
+  auto relay = parse_cli({"--headed", "--relay-connect", "127.0.0.1:9", "--browser-log"});
+  ASSERT_TRUE(relay.ok()) << relay.error().message;
+  EXPECT_EQ(relay->relay_connect, "127.0.0.1:9");
+  EXPECT_TRUE(relay->headed);
+  EXPECT_TRUE(relay->browser_log);
 
   for (const std::vector<std::string>& bad :
        std::vector<std::vector<std::string>>{{"--timeout"},

@@ -1,13 +1,9 @@
 // duvrel-devhost --relay-connect: the companion the Windows test runtime starts. The tests play the
 // Windows side: they listen on loopback, start the real program with a token and speak the relay
 // protocol to it.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +18,7 @@
 
 #include "devhost/relay.h"
 #include "harness.h"
+#include "relay_peer.h"
 
 extern char** environ;
 
@@ -32,112 +29,6 @@ namespace fs = std::filesystem;
 
 // 64 characters, the longest token there may be.
 const std::string kToken = "Relay0Token1For2The3Tests4abcdefghijklmnopqrstuvwxyzABCDEFGHIJKL";
-
-class Listener {
- public:
-  Listener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd_, 4) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      ADD_FAILURE() << "listener: " << std::strerror(errno);
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  ~Listener() { ::close(fd_); }
-
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::uint16_t port() const { return port_; }
-
-  // The next connection, or -1 when none comes within `timeout`.
-  int accept(std::chrono::milliseconds timeout) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(timeout.count())) != 1) return -1;
-    return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  }
-
- private:
-  int fd_ = -1;
-  std::uint16_t port_ = 0;
-};
-
-// The Windows side's end of the connection: NUL-terminated messages, blocking writes.
-class Wire {
- public:
-  explicit Wire(int fd) : fd_(fd) {}
-  ~Wire() { close(); }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
-  void send(const std::string& message) {
-    std::string bytes = message + '\0';
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-      const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-      if (n < 0 && errno == EINTR) continue;
-      ASSERT_GT(n, 0) << std::strerror(errno);
-      sent += static_cast<std::size_t>(n);
-    }
-  }
-
-  // The next message, or nothing at end of stream or when none completes within `timeout`.
-  std::optional<std::string> receive(std::chrono::milliseconds timeout = kPatience) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      const std::size_t end = buffer_.find('\0', scanned_);
-      if (end != std::string::npos) {
-        std::string message = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        scanned_ = 0;
-        return message;
-      }
-      scanned_ = buffer_.size();
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      pollfd p{fd_, POLLIN, 0};
-      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1) {
-        return std::nullopt;
-      }
-      char chunk[1 << 16];
-      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-      if (n <= 0) return std::nullopt;
-      buffer_.append(chunk, static_cast<std::size_t>(n));
-    }
-  }
-
-  // The reply to command `id`, passing over events and other replies.
-  Json reply(int id) {
-    while (auto message = receive()) {
-      Json parsed = Json::parse(*message, nullptr, false);
-      if (parsed.is_object() && parsed.value("id", 0) == id) return parsed;
-    }
-    ADD_FAILURE() << "no reply to command " << id;
-    return Json::object();
-  }
-
-  // Whether the companion closed its end (within the patience).
-  bool closed_by_peer() {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 100) != 1) continue;
-      char chunk[4096];
-      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-      if (n <= 0) return true;
-    }
-    return false;
-  }
-
- private:
-  int fd_;
-  std::string buffer_;
-  std::size_t scanned_ = 0;
-};
 
 struct Companion {
   pid_t pid = -1;
@@ -267,7 +158,9 @@ TEST(RelayCompanion, PassesMessagesBothWaysAndEndsWithTheSocket) {
   Wire& wire = *relayed.wire;
 
   // The token stays with the companion.
-  for (const std::string& variable : proc_strings(relayed.browser, "environ")) {
+  const std::vector<std::string> environment = proc_strings(relayed.browser, "environ");
+  ASSERT_FALSE(environment.empty());
+  for (const std::string& variable : environment) {
     EXPECT_NE(variable.rfind(devhost::kRelayTokenVariable, 0), 0u) << variable;
   }
 
@@ -308,6 +201,9 @@ TEST(RelayCompanion, BrowserEndingFirstClosesTheSocket) {
   Listener listener;
   Relayed relayed;
   ASSERT_NO_FATAL_FAILURE(start_relay(listener, relayed));
+  // Up and running, helpers and all.
+  relayed.wire->send(R"({"id":1,"method":"Browser.getVersion"})");
+  ASSERT_TRUE(relayed.wire->reply(1).contains("result"));
   ASSERT_EQ(::kill(relayed.browser, SIGKILL), 0);
   EXPECT_TRUE(relayed.wire->closed_by_peer());
   EXPECT_EQ(wait_exit(relayed.companion.pid), 1);
@@ -320,6 +216,8 @@ TEST(RelayCompanion, SigtermEndsItLikeAClosedSocket) {
   Listener listener;
   Relayed relayed;
   ASSERT_NO_FATAL_FAILURE(start_relay(listener, relayed));
+  relayed.wire->send(R"({"id":1,"method":"Browser.getVersion"})");
+  ASSERT_TRUE(relayed.wire->reply(1).contains("result"));
   ASSERT_EQ(::kill(relayed.companion.pid, SIGTERM), 0);
   EXPECT_EQ(wait_exit(relayed.companion.pid), 0);
   EXPECT_TRUE(relayed.wire->closed_by_peer());
@@ -373,6 +271,24 @@ TEST(RelayCompanion, ReportsABrowserThatCannotStart) {
     EXPECT_EQ(wire.receive(), std::nullopt);  // and the connection ends
   }
   for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+TEST(RelayCompanion, NothingListeningEndsItWithALine) {
+  std::uint16_t port = 0;
+  {
+    Listener gone;
+    port = gone.port();
+  }
+  devhost::RelaySetup setup;
+  setup.port = port;
+  setup.token = "t0ken";
+  setup.browser.executable = "/nonexistent/chromium";  // never reached
+  const volatile sig_atomic_t stop = 0;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(devhost::run_relay(setup, stop), 1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "duvrel-devhost: cannot connect to 127.0.0.1:" + std::to_string(port) +
+                      ": Connection refused\n");
 }
 
 TEST(RelayCompanion, RefusesWhatIsNotLoopbackOrNotAToken) {
