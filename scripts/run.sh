@@ -6,7 +6,10 @@
 #                                       (demo/) at the service start address.
 #   scripts/run.sh --live [ARGS...]     the same onto the real service.
 #                                       ARGS go to duvrel-devhost (--console, --timeout S, URL...).
-#   scripts/run.sh --windows [ARGS...]  the Windows program under Wine.
+#   scripts/run.sh --windows [--live] [ARGS...]
+#                                       the Windows program under Wine, its web view backed by
+#                                       Chromium through the test runtime, showing the demo (or,
+#                                       with --live, the real service).
 #
 # Both need a display: without DISPLAY a virtual one (Xvfb) is started and named.
 set -euo pipefail
@@ -35,12 +38,27 @@ ensure_display() {
 
 if [ "${1:-}" = "--windows" ]; then
   shift
+  live=""
+  if [ "${1:-}" = "--live" ]; then
+    live=1
+    shift
+  fi
+  # The program as users get it, with the test runtime that puts Chromium behind its web view
+  # (tests/chromium_runtime) and the development host as that runtime's relay to the browser.
+  cmake --preset host >/dev/null
+  cmake --build --preset host -j2 --target duvrel-devhost
   cmake --preset windows >/dev/null
-  cmake --build --preset windows -j2 --target duvrel
+  cmake --build --preset windows -j2 --target duvrel duvrel_chromium_runtime
+  folder=build/windows/run-chromium
+  mkdir -p "$folder"
+  cp build/windows/src/shell/win32/duvrel.exe build/windows/tests/chromium_runtime/runtime/WebView2Loader.dll "$folder/"
+  host=$(sed -n 's/^DUVREL_SERVICE_HOST:STRING=//p' build/windows/CMakeCache.txt)
+  export DUVREL_CHROMIUM_COMPANION="$PWD/build/host/src/devhost/duvrel-devhost"
+  [ -z "$live" ] && export DUVREL_CHROMIUM_SERVE="https://${host:-app.duvrelstudy.com}=$PWD/demo"
   export WINEPREFIX="${WINEPREFIX:-$PWD/build/windows/run-prefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   mkdir -p "$WINEPREFIX"
   ensure_display
-  wine build/windows/src/shell/win32/duvrel.exe "$@"
+  wine "$folder/duvrel.exe" "$@"
   exit
 fi
 

@@ -95,6 +95,7 @@ void ChromiumEngine::start(Done done) {
       record({{"event", "browser_started"}, {"pid", devtools_->browser_pid()}});
       // Titles and windows a page opens come from target discovery.
       devtools_->send("", "Target.setDiscoverTargets", {{"discover", true}});
+      start_downloads();
       done(S_OK);
     });
   }).detach();
@@ -217,7 +218,10 @@ void ChromiumEngine::apply_bounds() {
   controller_->get_Bounds(&bounds);
   const long width = bounds.right - bounds.left;
   const long height = bounds.bottom - bounds.top;
-  if (screen_) screen_->set_bounds(bounds);
+  if (screen_) {
+    screen_->set_bounds(bounds);
+    screen_moved();
+  }
   // A zero size would switch the override off rather than make an empty page.
   if (width <= 0 || height <= 0) return;
   devtools_->send(page_session_, "Emulation.setDeviceMetricsOverride",
@@ -325,6 +329,10 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
       const UINT64 id = std::exchange(loading_, 0);
       webview_->navigation_completed(id, true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
     }
+  } else if (method == "Browser.downloadWillBegin") {
+    on_download_begins(params);
+  } else if (method == "Browser.downloadProgress") {
+    on_download_progress(params);
   } else if (method == "Page.javascriptDialogOpening") {
     // Nobody can answer a dialog in a headless browser: alerts are taken as read, questions as
     // declined, so the page goes on.

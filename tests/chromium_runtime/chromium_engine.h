@@ -92,8 +92,14 @@ class ChromiumEngine final : public standin::Engine {
   void fulfill(const std::string& request_id, int status, const std::string& reason,
                const Json& headers, const std::string& body_base64);
 
+  // --- downloads (page_downloads.cpp) ---
+  void start_downloads();
+  void on_download_begins(const Json& params);
+  void on_download_progress(const Json& params);
+
   // --- pixels and input (page_screen.cpp) ---
   void start_screen();
+  void screen_moved();
   void on_screencast_frame(const std::string& session, const Json& params);
   void on_mouse(const MouseEvent& event);
 
@@ -110,6 +116,8 @@ class ChromiumEngine final : public standin::Engine {
   UINT64 navigation_ = 0;    // the top navigation under way
   UINT64 loading_ = 0;       // the committed one whose load has not finished
   std::unique_ptr<ScreenView> screen_;
+  std::wstring download_folder_;
+  std::unordered_map<std::string, std::wstring> download_targets_;  // guid -> where it goes
   bool closed_ = false;
 };
 

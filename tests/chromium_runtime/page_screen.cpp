@@ -16,6 +16,16 @@ long long process_age_ms() {
   return (ticks(now) - ticks(created)) / 10000;
 }
 
+// Where the page's top-left corner is on the screen, for tests that click into it.
+void record_position(HWND view) {
+  POINT origin{0, 0};
+  RECT client{};
+  ClientToScreen(view, &origin);
+  GetClientRect(view, &client);
+  standin::record({{"event", "screen_view"}, {"left", origin.x}, {"top", origin.y},
+                   {"width", client.right}, {"height", client.bottom}});
+}
+
 const char* button_name(MouseButton button) {
   switch (button) {
     case MouseButton::left: return "left";
@@ -49,6 +59,7 @@ void ChromiumEngine::start_screen() {
                  static_cast<unsigned long>(error));
     return;
   }
+  record_position(screen_->hwnd());
   COREWEBVIEW2_COLOR background{255, 255, 255, 255};
   controller_->get_DefaultBackgroundColor(&background);
   screen_->set_background(RGB(background.R, background.G, background.B));
@@ -57,6 +68,10 @@ void ChromiumEngine::start_screen() {
   });
   devtools_->send(page_session_, "Page.startScreencast",
                   {{"format", "png"}, {"everyNthFrame", 1}});
+}
+
+void ChromiumEngine::screen_moved() {
+  if (screen_) record_position(screen_->hwnd());
 }
 
 void ChromiumEngine::on_screencast_frame(const std::string& session, const Json& params) {
@@ -78,6 +93,10 @@ void ChromiumEngine::on_mouse(const MouseEvent& event) {
                  {"buttons", event.buttons},
                  {"clickCount", event.click_count},
                  {"modifiers", event.modifiers}};
+  if (event.type == MouseEventType::pressed || event.type == MouseEventType::released) {
+    standin::record({{"event", "mouse"}, {"type", event_type(event.type)}, {"x", event.x}, {"y", event.y},
+                     {"button", button_name(event.button)}, {"click_count", event.click_count}});
+  }
   if (event.type == MouseEventType::wheel) {
     params["deltaX"] = event.delta_x;
     params["deltaY"] = event.delta_y;

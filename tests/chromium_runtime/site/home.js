@@ -1,0 +1,48 @@
+'use strict';
+// The end-to-end page: each line it logs is read by the test; "e2e: done" ends the program.
+const log = (text) => console.log('e2e: ' + text);
+
+const frameDone = new Promise((resolve) => {
+  window.addEventListener('message', (event) => {
+    if (event.data === 'frame-done') resolve('frame');
+  });
+  setTimeout(() => resolve('frame timed out'), 20000);
+});
+
+const clicked = new Promise((resolve) => {
+  document.getElementById('click').addEventListener('click', (event) => resolve(event.detail));
+});
+
+async function main() {
+  const button = document.getElementById('click').getBoundingClientRect();
+  log(`button ${Math.round(button.left + button.width / 2)} ${Math.round(button.top + button.height / 2)}`);
+
+  try {
+    await window.__DUVREL_INTERNALS__.invoke('plugin:window|maximize');
+    log('invoke allowed');
+  } catch (error) {
+    log('invoke ' + String(error));
+  }
+
+  const local = await fetch('http://duvrel.localhost/');
+  const body = await local.text();
+  log(`local ${local.status} ${local.headers.get('Content-Type')} ${body.length}`);
+  const missing = await fetch('http://duvrel.localhost/no-such-page');
+  log(`local-missing ${missing.status} ${missing.headers.get('Content-Type')}`);
+
+  // A call with the wrong key must never be answered: neither a reply nor a failure.
+  const wrong = fetch('http://ipc.localhost/plugin%3Awindow%7Cmaximize', {
+    method: 'POST',
+    headers: {'Content-Type': 'application/json', 'Duvrel-Callback': '1', 'Duvrel-Error': '2',
+              'Duvrel-Invoke-Key': '0000000000wrong00000'},
+    body: '{}',
+  }).then((response) => 'answered ' + response.status, (error) => 'failed ' + error);
+  log('wrong-key ' + await Promise.race([wrong, new Promise((r) => setTimeout(() => r('pending'), 3000))]));
+
+  log(await frameDone);
+  log('ready for a click');
+  const detail = await Promise.race([clicked, new Promise((r) => setTimeout(() => r('none'), 30000))]);
+  log('clicked ' + detail);
+  log('done');
+}
+main().catch((error) => log('failed ' + error));
