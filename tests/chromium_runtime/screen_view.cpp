@@ -12,7 +12,6 @@ using Microsoft::WRL::ComPtr;
 constexpr wchar_t kClassName[] = L"DuvrelScreenView";
 // Far beyond any screen; keeps a hostile size from asking for gigabytes.
 constexpr UINT kMaxFrameSide = 8192;
-constexpr int kBytesPerPixel = 4;
 
 // The module this code is in: the test runtime is a DLL, and its window procedure lives there.
 HINSTANCE own_module() {
@@ -175,14 +174,26 @@ HRESULT ScreenView::show_frame(std::string_view encoded) {
   }
   ComPtr<IWICBitmapFrameDecode> frame;
   if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
-  ComPtr<IWICFormatConverter> converter;
-  if (SUCCEEDED(hr)) hr = wic_->CreateFormatConverter(&converter);
-  if (SUCCEEDED(hr)) {
-    hr = converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
-                               nullptr, 0.0, WICBitmapPaletteTypeCustom);
+  // Rows GDI draws as they are (JPEG frames are 24 bpp BGR) are copied out directly; anything else
+  // goes through the converter to 32 bpp BGRA. Wine's converter costs as much again as the decode.
+  WICPixelFormatGUID format{};
+  if (SUCCEEDED(hr)) hr = frame->GetPixelFormat(&format);
+  ComPtr<IWICBitmapSource> source = frame;
+  WORD bits_per_pixel = 32;
+  if (SUCCEEDED(hr) && IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
+    bits_per_pixel = 24;
+  } else if (SUCCEEDED(hr) && !IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA) &&
+             !IsEqualGUID(format, GUID_WICPixelFormat32bppBGR)) {
+    ComPtr<IWICFormatConverter> converter;
+    hr = wic_->CreateFormatConverter(&converter);
+    if (SUCCEEDED(hr)) {
+      hr = converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                 nullptr, 0.0, WICBitmapPaletteTypeCustom);
+    }
+    source = converter;
   }
   UINT width = 0, height = 0;
-  if (SUCCEEDED(hr)) hr = converter->GetSize(&width, &height);
+  if (SUCCEEDED(hr)) hr = source->GetSize(&width, &height);
   if (SUCCEEDED(hr) &&
       (width == 0 || height == 0 || width > kMaxFrameSide || height > kMaxFrameSide)) {
     hr = WINCODEC_ERR_IMAGESIZEOUTOFRANGE;
@@ -191,12 +202,14 @@ HRESULT ScreenView::show_frame(std::string_view encoded) {
 
   // Decoded into the spare buffer, which becomes the shown one only once the whole frame is there;
   // the two buffers take turns, so a stream of frames of one size allocates nothing.
-  const UINT stride = width * kBytesPerPixel;
+  // GDI wants every row to start on a 4-byte boundary.
+  const UINT stride = (width * bits_per_pixel / 8 + 3) & ~3u;
   spare_.resize(static_cast<size_t>(stride) * height);
-  hr = converter->CopyPixels(nullptr, stride, static_cast<UINT>(spare_.size()), spare_.data());
+  hr = source->CopyPixels(nullptr, stride, static_cast<UINT>(spare_.size()), spare_.data());
   if (FAILED(hr)) return hr;  // a stream cut short fails here; the shown frame stays
 
   pixels_.swap(spare_);
+  bits_per_pixel_ = bits_per_pixel;
   frame_width_ = static_cast<LONG>(width);
   frame_height_ = static_cast<LONG>(height);
   if (hwnd_) InvalidateRect(hwnd_.get(), nullptr, FALSE);
@@ -289,7 +302,7 @@ void ScreenView::paint() {
     info.bmiHeader.biWidth = frame_width_;
     info.bmiHeader.biHeight = -frame_height_;  // top-down, as WIC gives the rows
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biBitCount = bits_per_pixel_;
     info.bmiHeader.biCompression = BI_RGB;
     drew_frame = StretchDIBits(dc, 0, 0, frame_width_, frame_height_, 0, 0, frame_width_,
                                frame_height_, pixels_.data(), &info, DIB_RGB_COLORS, SRCCOPY) != 0;

@@ -90,10 +90,12 @@ class ScreenView {
   MouseSink sink_;
   shell::unique_hwnd hwnd_;
   Microsoft::WRL::ComPtr<IWICImagingFactory> wic_;
-  std::vector<std::uint8_t> pixels_;  // 32 bpp BGRA, top-down, rows of frame_width_ * 4 bytes
-  std::vector<std::uint8_t> spare_;   // the next frame while it decodes
+  // 24 bpp BGR or 32 bpp BGRA, top-down, each row padded to a multiple of 4 bytes.
+  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint8_t> spare_;  // the next frame while it decodes
   LONG frame_width_ = 0;
   LONG frame_height_ = 0;
+  WORD bits_per_pixel_ = 32;
   COLORREF background_ = RGB(255, 255, 255);
   std::function<void()> on_painted_;
   bool painted_frame_ = false;

@@ -76,9 +76,12 @@ TEST_F(ScreenViewPaintTest, OutlivesItsWindowWhenTheParentGoesFirst) {
   EXPECT_TRUE(view_->has_frame());
 }
 
+// JPEG decodes to 24-bit rows, the RGBA PNG to 32-bit ones and the grey PNG through the converter.
 struct FormatCase {
   const char* name;
   const GUID* container;
+  bool grey;
+  COLORREF left, right;
   int tolerance;  // JPEG is lossy; away from the edge between the halves it stays close
 };
 
@@ -93,10 +96,12 @@ TEST_F(ScreenViewPaintTest, PaintsFramesOneToOneAtTheTopLeftOverTheBackground) {
   EXPECT_TRUE(close_to(before.at(199, 119), kBackground, 0));
   EXPECT_EQ(paints, 0);
 
-  for (const FormatCase& c : {FormatCase{"PNG", &GUID_ContainerFormatPng, 0},
-                              FormatCase{"JPEG", &GUID_ContainerFormatJpeg, 16}}) {
+  for (const FormatCase& c :
+       {FormatCase{"PNG", &GUID_ContainerFormatPng, false, kLeft, kRight, 0},
+        FormatCase{"JPEG", &GUID_ContainerFormatJpeg, false, kLeft, kRight, 16},
+        FormatCase{"grey PNG", &GUID_ContainerFormatPng, true, kGreyLeft, kGreyRight, 0}}) {
     SCOPED_TRACE(c.name);
-    const std::string bytes = encode_two_colours(*c.container);
+    const std::string bytes = encode_two_colours(*c.container, c.grey);
     ASSERT_FALSE(bytes.empty());
     ASSERT_EQ(view_->show_frame(bytes), S_OK);
     EXPECT_TRUE(view_->has_frame());
@@ -105,13 +110,13 @@ TEST_F(ScreenViewPaintTest, PaintsFramesOneToOneAtTheTopLeftOverTheBackground) {
 
     Capture after = shown();
     for (POINT p : {POINT{0, 0}, POINT{8, 24}, POINT{24, 47}}) {
-      EXPECT_TRUE(close_to(after.at(p.x, p.y), kLeft, c.tolerance)) << p.x << "," << p.y;
+      EXPECT_TRUE(close_to(after.at(p.x, p.y), c.left, c.tolerance)) << p.x << "," << p.y;
     }
-    for (POINT p : {POINT{40, 0}, POINT{56, 24}, POINT{63, 47}}) {
-      EXPECT_TRUE(close_to(after.at(p.x, p.y), kRight, c.tolerance)) << p.x << "," << p.y;
+    for (POINT p : {POINT{40, 0}, POINT{52, 24}, POINT{60, 47}}) {
+      EXPECT_TRUE(close_to(after.at(p.x, p.y), c.right, c.tolerance)) << p.x << "," << p.y;
     }
     // Just past the frame's right and bottom edges, and the far corner.
-    for (POINT p : {POINT{64, 10}, POINT{10, 48}, POINT{64, 48}, POINT{199, 119}}) {
+    for (POINT p : {POINT{61, 10}, POINT{10, 48}, POINT{61, 48}, POINT{199, 119}}) {
       EXPECT_TRUE(close_to(after.at(p.x, p.y), kBackground, 0)) << p.x << "," << p.y;
     }
   }
@@ -121,7 +126,7 @@ TEST_F(ScreenViewPaintTest, PaintsFramesOneToOneAtTheTopLeftOverTheBackground) {
   view_->set_background(RGB(1, 2, 3));
   Capture recoloured = shown();
   EXPECT_TRUE(close_to(recoloured.at(150, 100), RGB(1, 2, 3), 0));
-  EXPECT_TRUE(close_to(recoloured.at(56, 24), kRight, 16));
+  EXPECT_TRUE(close_to(recoloured.at(52, 24), kGreyRight, 0));
 }
 
 std::string read_data_file(const char* name) {
@@ -154,7 +159,7 @@ TEST_F(ScreenViewPaintTest, AFrameLargerThanTheViewIsCutAtItsEdges) {
   Capture after = shown();
   ASSERT_EQ(after.width, 40);
   EXPECT_TRUE(close_to(after.at(5, 29), kLeft, 0));
-  EXPECT_TRUE(close_to(after.at(39, 29), kRight, 0));  // column 39 of 64: the right half
+  EXPECT_TRUE(close_to(after.at(39, 29), kRight, 0));  // column 39 of 61: the right half
 }
 
 TEST_F(ScreenViewPaintTest, AFrameThatDoesNotDecodeIsRefusedAndThePreviousStays) {

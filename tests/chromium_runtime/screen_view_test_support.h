@@ -31,7 +31,10 @@ constexpr RECT kViewBounds{10, 20, 210, 140};  // 200 x 120 inside the parent's 
 constexpr COLORREF kBackground = RGB(0x30, 0xA0, 0x50);
 constexpr COLORREF kLeft = RGB(0xD0, 0x20, 0x30);
 constexpr COLORREF kRight = RGB(0x20, 0x40, 0xE0);
-constexpr UINT kFrameWidth = 64;
+constexpr COLORREF kGreyLeft = RGB(0x30, 0x30, 0x30);
+constexpr COLORREF kGreyRight = RGB(0xD0, 0xD0, 0xD0);
+// Not a multiple of 4: 24-bit rows need padding.
+constexpr UINT kFrameWidth = 61;
 constexpr UINT kFrameHeight = 48;
 
 inline void pump() {
@@ -62,13 +65,20 @@ inline shell::unique_hwnd make_parent(bool shown) {
   return parent;
 }
 
-// A frame of the test size, left half kLeft and right half kRight, in a container format.
-inline std::string encode_two_colours(REFGUID container) {
-  std::vector<std::uint8_t> bgra(kFrameWidth * kFrameHeight * 4);
+// A frame of the test size, left half kLeft and right half kRight (or kGreyLeft and kGreyRight
+// as 8-bit grey), in a container format.
+inline std::string encode_two_colours(REFGUID container, bool grey = false) {
+  const UINT channels = grey ? 1 : 4;
+  std::vector<std::uint8_t> source_pixels(kFrameWidth * kFrameHeight * channels);
   for (UINT y = 0; y < kFrameHeight; ++y) {
     for (UINT x = 0; x < kFrameWidth; ++x) {
-      const COLORREF c = x < kFrameWidth / 2 ? kLeft : kRight;
-      std::uint8_t* p = &bgra[(y * kFrameWidth + x) * 4];
+      const bool left = x < kFrameWidth / 2;
+      std::uint8_t* p = &source_pixels[(y * kFrameWidth + x) * channels];
+      if (grey) {
+        p[0] = GetRValue(left ? kGreyLeft : kGreyRight);
+        continue;
+      }
+      const COLORREF c = left ? kLeft : kRight;
       p[0] = GetBValue(c);
       p[1] = GetGValue(c);
       p[2] = GetRValue(c);
@@ -90,9 +100,10 @@ inline std::string encode_two_colours(REFGUID container) {
   if (SUCCEEDED(hr)) hr = frame->Initialize(options.Get());
   if (SUCCEEDED(hr)) hr = frame->SetSize(kFrameWidth, kFrameHeight);
   if (SUCCEEDED(hr)) {
-    hr = wic->CreateBitmapFromMemory(kFrameWidth, kFrameHeight, GUID_WICPixelFormat32bppBGRA,
-                                     kFrameWidth * 4, static_cast<UINT>(bgra.size()), bgra.data(),
-                                     &source);
+    hr = wic->CreateBitmapFromMemory(
+        kFrameWidth, kFrameHeight,
+        grey ? GUID_WICPixelFormat8bppGray : GUID_WICPixelFormat32bppBGRA, kFrameWidth * channels,
+        static_cast<UINT>(source_pixels.size()), source_pixels.data(), &source);
   }
   // The encoder converts to a format it writes (JPEG has no alpha).
   if (SUCCEEDED(hr)) hr = frame->WriteSource(source.Get(), nullptr);
