@@ -77,6 +77,15 @@ check "the frame's call is answered in the frame" \
 check "the reply to the frame ran in the frame" grep -q '"call":"ICoreWebView2Frame2.ExecuteScript"' "$work/record.jsonl"
 check "the frame's message came through the frame" grep -q '"call":"ICoreWebView2Frame2.add_WebMessageReceived"' "$work/record.jsonl"
 check "a click in the window reaches the page" has_line "e2e: clicked 1"
+check "a window the page asked for went to the program, which handled it" \
+  grep -q '"event":"new_window".*"handled":true' "$work/record.jsonl"
+check "the browser loaded nothing in a second window" test "$(grep -c 'e2e: frame scripts-first' "$work/console.txt")" = 1
+saved="$(grep '"event":"download_saved"' "$work/record.jsonl" | grep '"moved":true' | head -n1 |
+  python3 -c 'import json,sys; print(json.loads(sys.stdin.read() or "{}").get("path", ""))')"
+unix_saved="$(printf '%s' "$saved" | sed -e "s|^C:|$session/prefix/drive_c|" -e 's|\\|/|g')"
+check "a download went where the program said ($saved)" \
+  bash -c "[ -n '$saved' ] && [ \"\$(cat '$unix_saved')\" = 'study notes' ]"
+[ -n "$saved" ] && rm -f "$unix_saved"
 check "nothing on the page failed" bash -c "! grep -q '^uncaught:\|^e2e: failed' '$work/console.txt'"
 
 paint_ms="$(grep '"event":"first_paint"' "$work/record.jsonl" | head -n1 | sed 's/.*"ms_since_process_start":\([0-9]*\).*/\1/')"

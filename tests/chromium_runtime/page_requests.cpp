@@ -8,6 +8,7 @@ namespace duvrel::chromium_runtime {
 namespace {
 
 using standin::make_com;
+using standin::record;
 using standin::wide;
 
 COREWEBVIEW2_WEB_RESOURCE_CONTEXT context_of(const std::string& type) {
@@ -75,8 +76,16 @@ void ChromiumEngine::on_request_paused(const Json& params) {
     devtools_->send("", "Fetch.failRequest", {{"requestId", id}, {"errorReason", "Aborted"}});
     return;
   }
+  const std::string frame_id = params.value("frameId", "");
+  // A document for none of the web view's frames belongs to a window a page opened; the web view
+  // opens none (the program heard of it through NewWindowRequested).
+  if (type == "Document" && frame_id != page_target_ && frames_.count(frame_id) == 0) {
+    record({{"event", "window_document_refused"}, {"url", url}});
+    devtools_->send("", "Fetch.failRequest", {{"requestId", id}, {"errorReason", "Aborted"}});
+    return;
+  }
   // A new top document: the program may cancel it. A redirect continues the same navigation.
-  if (type == "Document" && params.value("frameId", "") == page_target_ &&
+  if (type == "Document" && frame_id == page_target_ &&
       !params.contains("redirectedRequestId")) {
     navigation_ = webview_->begin_navigation(wide(url), false);
     if (navigation_ == 0) {

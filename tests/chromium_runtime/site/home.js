@@ -40,6 +40,16 @@ async function main() {
   log('wrong-key ' + await Promise.race([wrong, new Promise((r) => setTimeout(() => r('pending'), 3000))]));
 
   log(await frameDone);
+
+  // A window the page asks for: the program decides, and no window opens.
+  window.open('https://frame.example/frame.html?popup', '_blank');
+  // A download: the program says where it goes.
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob(['study notes\n'], {type: 'text/plain'}));
+  link.download = 'duvrel-end-to-end-notes.txt';
+  document.body.append(link);
+  link.click();
+
   log('ready for a click');
   const detail = await Promise.race([clicked, new Promise((r) => setTimeout(() => r('none'), 30000))]);
   log('clicked ' + detail);
