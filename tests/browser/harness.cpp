@@ -1,5 +1,8 @@
 #include "harness.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <thread>
 
 #include "devhost/console_format.h"
@@ -13,7 +16,8 @@ devhost::HostOptions test_host_options() {
   return options;
 }
 
-// --- Tab ------------------------------------------------------------------------------------------
+// --- Tab
+// ------------------------------------------------------------------------------------------
 
 Result<std::unique_ptr<Tab>> Tab::open(devhost::Host& host) {
   auto created = host.call("", "Target.createTarget", Json{{"url", "about:blank"}});
@@ -165,7 +169,8 @@ Result<Json> wait_for_truthy(Tab& tab, const std::string& expression,
   }
 }
 
-// --- BrowserSuite ---------------------------------------------------------------------------------
+// --- BrowserSuite
+// ---------------------------------------------------------------------------------
 
 BrowserSuite::State& BrowserSuite::state() {
   static State s;
@@ -209,6 +214,20 @@ void BrowserSuite::TearDown() {
   if (state().host) host().fail_next_ipc_requests(0);
   if (auto* test_bridge = dynamic_cast<TestBridge*>(state().bridge.get())) test_bridge->forget();
   if (state().server) server().forget_seen();
+}
+
+int wait_exit(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace duvrel::browsertest

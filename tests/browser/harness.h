@@ -22,6 +22,8 @@
 //   ... bridge_as<MyBridge>() reaches it in the tests.
 #pragma once
 
+#include <sys/types.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -142,11 +144,15 @@ class BrowserSuite : public ::testing::Test {
   std::unique_ptr<Tab> tab_;
 };
 
+// A child process's exit status (128 + signal when a signal ended it), or -1 when it did not end
+// within `timeout` (it is killed then).
+int wait_exit(pid_t pid, std::chrono::milliseconds timeout);
+
 }  // namespace duvrel::browsertest
 
 // Fails the test with the error's text unless the Result holds a value.
-#define ASSERT_OK(expr)                                                     \
-  do {                                                                      \
-    const auto& duvrel_result_ = (expr);                                    \
+#define ASSERT_OK(expr)                                                                  \
+  do {                                                                                   \
+    const auto& duvrel_result_ = (expr);                                                 \
     ASSERT_TRUE(duvrel_result_.ok()) << #expr << ": " << duvrel_result_.error().message; \
   } while (false)

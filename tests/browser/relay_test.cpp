@@ -79,20 +79,6 @@ std::string read_to_end(int fd) {
   return text;
 }
 
-// The exit status, or -1 if it did not end in time (it is killed then).
-int wait_exit(pid_t pid, std::chrono::milliseconds timeout = kPatience) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // Whether the browser's whole process group is gone (killed helpers may linger a moment).
 bool browser_gone(pid_t browser) {
@@ -191,7 +177,7 @@ TEST(RelayCompanion, PassesMessagesBothWaysAndEndsWithTheSocket) {
   EXPECT_EQ(value.find_first_not_of('b', 8), std::string::npos);
 
   wire.close();
-  EXPECT_EQ(wait_exit(relayed.companion.pid), 0);
+  EXPECT_EQ(wait_exit(relayed.companion.pid, kPatience), 0);
   EXPECT_TRUE(browser_gone(relayed.browser));
   EXPECT_FALSE(fs::exists(relayed.profile));
   EXPECT_EQ(read_to_end(relayed.companion.err), "");
@@ -206,7 +192,7 @@ TEST(RelayCompanion, BrowserEndingFirstClosesTheSocket) {
   ASSERT_TRUE(relayed.wire->reply(1).contains("result"));
   ASSERT_EQ(::kill(relayed.browser, SIGKILL), 0);
   EXPECT_TRUE(relayed.wire->closed_by_peer());
-  EXPECT_EQ(wait_exit(relayed.companion.pid), 1);
+  EXPECT_EQ(wait_exit(relayed.companion.pid, kPatience), 1);
   EXPECT_TRUE(browser_gone(relayed.browser));
   EXPECT_FALSE(fs::exists(relayed.profile));
   ::close(relayed.companion.err);
@@ -219,7 +205,7 @@ TEST(RelayCompanion, SigtermEndsItLikeAClosedSocket) {
   relayed.wire->send(R"({"id":1,"method":"Browser.getVersion"})");
   ASSERT_TRUE(relayed.wire->reply(1).contains("result"));
   ASSERT_EQ(::kill(relayed.companion.pid, SIGTERM), 0);
-  EXPECT_EQ(wait_exit(relayed.companion.pid), 0);
+  EXPECT_EQ(wait_exit(relayed.companion.pid, kPatience), 0);
   EXPECT_TRUE(relayed.wire->closed_by_peer());
   EXPECT_TRUE(browser_gone(relayed.browser));
   EXPECT_FALSE(fs::exists(relayed.profile));

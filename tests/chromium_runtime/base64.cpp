@@ -1,6 +1,7 @@
 #include "base64.h"
 
 #include <windows.h>
+// after windows.h, which it builds on
 #include <wincrypt.h>
 
 namespace duvrel::chromium_runtime {
@@ -25,11 +26,11 @@ std::string base64_encode(const std::string& bytes) {
   if (bytes.empty()) return {};
   const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
   DWORD size = 0;
-  CryptBinaryToStringA(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()),
-                       flags, nullptr, &size);
+  CryptBinaryToStringA(reinterpret_cast<const BYTE*>(bytes.data()),
+                       static_cast<DWORD>(bytes.size()), flags, nullptr, &size);
   std::string text(size, '\0');
-  CryptBinaryToStringA(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()),
-                       flags, text.data(), &size);
+  CryptBinaryToStringA(reinterpret_cast<const BYTE*>(bytes.data()),
+                       static_cast<DWORD>(bytes.size()), flags, text.data(), &size);
   text.resize(size);
   return text;
 }

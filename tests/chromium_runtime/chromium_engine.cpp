@@ -45,7 +45,8 @@ constexpr char kMessageEntry[] = R"JS((function () {
 )JS";
 
 COREWEBVIEW2_WEB_ERROR_STATUS error_status(const std::string& error) {
-  if (error == "net::ERR_NAME_NOT_RESOLVED") return COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED;
+  if (error == "net::ERR_NAME_NOT_RESOLVED")
+    return COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED;
   if (error == "net::ERR_CONNECTION_REFUSED") return COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT;
   if (error == "net::ERR_CONNECTION_RESET") return COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET;
   if (error == "net::ERR_INTERNET_DISCONNECTED") return COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED;
@@ -58,7 +59,8 @@ std::string describe_remote_object(const Json& object) {
   if (auto value = object.find("value"); value != object.end()) {
     return value->is_string() ? value->get<std::string>() : value->dump();
   }
-  if (auto text = object.find("unserializableValue"); text != object.end()) return text->get<std::string>();
+  if (auto text = object.find("unserializableValue"); text != object.end())
+    return text->get<std::string>();
   return object.value("description", object.value("type", std::string("?")));
 }
 
@@ -110,26 +112,28 @@ void ChromiumEngine::create_page(ComPtr<Controller> controller, Done done) {
   webview_ = controller->webview();
   devtools_->send("", "Target.createTarget", {{"url", "about:blank"}},
                   [this, done](const Json& result, const std::string& error) {
-    if (!error.empty()) {
-      done(E_FAIL);
-      return;
-    }
-    page_target_ = result.value("targetId", "");
-    devtools_->send("", "Target.attachToTarget", {{"targetId", page_target_}, {"flatten", true}},
-                    [this, done](const Json& attached, const std::string& attach_error) {
-      if (!attach_error.empty()) {
-        done(E_FAIL);
-        return;
-      }
-      page_session_ = attached.value("sessionId", "");
-      sessions_[page_session_].target_id = page_target_;
-      update_interception();
-      set_up_session(page_session_, true, [this, done] {
-        start_screen();
-        done(S_OK);
-      });
-    });
-  });
+                    if (!error.empty()) {
+                      done(E_FAIL);
+                      return;
+                    }
+                    page_target_ = result.value("targetId", "");
+                    devtools_->send(
+                        "", "Target.attachToTarget",
+                        {{"targetId", page_target_}, {"flatten", true}},
+                        [this, done](const Json& attached, const std::string& attach_error) {
+                          if (!attach_error.empty()) {
+                            done(E_FAIL);
+                            return;
+                          }
+                          page_session_ = attached.value("sessionId", "");
+                          sessions_[page_session_].target_id = page_target_;
+                          update_interception();
+                          set_up_session(page_session_, true, [this, done] {
+                            start_screen();
+                            done(S_OK);
+                          });
+                        });
+                  });
 }
 
 void ChromiumEngine::set_up_session(const std::string& session, bool top,
@@ -147,9 +151,10 @@ void ChromiumEngine::set_up_session(const std::string& session, bool top,
   }
   devtools_->send(session, "Runtime.runIfWaitingForDebugger", Json::object(),
                   [this, session, ready](const Json&, const std::string&) {
-    if (auto it = sessions_.find(session); it != sessions_.end()) it->second.ready = true;
-    if (ready) ready();
-  });
+                    if (auto it = sessions_.find(session); it != sessions_.end())
+                      it->second.ready = true;
+                    if (ready) ready();
+                  });
 }
 
 // Brings a session's document-created scripts in line with the program's, in its order.
@@ -170,13 +175,14 @@ void ChromiumEngine::sync_scripts(const std::string& session) {
   for (size_t i = 0; i < ids.size() && i < scripts.size(); ++i) {
     if (state.scripts.count(ids[i]) != 0) continue;
     state.scripts[ids[i]] = "";
-    devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument", {{"source", utf8(scripts[i])}},
+    devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
+                    {{"source", utf8(scripts[i])}},
                     [this, session, id = ids[i]](const Json& result, const std::string&) {
-      auto s = sessions_.find(session);
-      if (s != sessions_.end() && s->second.scripts.count(id) != 0) {
-        s->second.scripts[id] = result.value("identifier", "");
-      }
-    });
+                      auto s = sessions_.find(session);
+                      if (s != sessions_.end() && s->second.scripts.count(id) != 0) {
+                        s->second.scripts[id] = result.value("identifier", "");
+                      }
+                    });
   }
 }
 
@@ -200,12 +206,18 @@ void ChromiumEngine::apply_settings() {
   }
   std::string scheme;
   switch (webview_->profile_object().color_scheme()) {
-    case COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK: scheme = "dark"; break;
-    case COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT: scheme = "light"; break;
-    default: break;  // the system's, which is the browser's own default
+    case COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK:
+      scheme = "dark";
+      break;
+    case COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT:
+      scheme = "light";
+      break;
+    default:
+      break;  // the system's, which is the browser's own default
   }
-  devtools_->send(page_session_, "Emulation.setEmulatedMedia",
-                  {{"features", Json::array({{{"name", "prefers-color-scheme"}, {"value", scheme}}})}});
+  devtools_->send(
+      page_session_, "Emulation.setEmulatedMedia",
+      {{"features", Json::array({{{"name", "prefers-color-scheme"}, {"value", scheme}}})}});
 }
 
 void ChromiumEngine::bounds_changed(Controller& controller) {
@@ -224,8 +236,9 @@ void ChromiumEngine::apply_bounds() {
   }
   // A zero size would switch the override off rather than make an empty page.
   if (width <= 0 || height <= 0) return;
-  devtools_->send(page_session_, "Emulation.setDeviceMetricsOverride",
-                  {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+  devtools_->send(
+      page_session_, "Emulation.setDeviceMetricsOverride",
+      {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
 }
 
 void ChromiumEngine::visibility_changed(Controller& controller) {
@@ -249,16 +262,17 @@ void ChromiumEngine::closed(Webview& webview) {
 
 void ChromiumEngine::navigate(Webview& webview, const std::wstring& uri) {
   if (&webview != webview_.Get() || closed_) return;
-  devtools_->send(page_session_, "Page.navigate", {{"url", utf8(uri)}},
-                  [this](const Json& result, const std::string& error) {
-    const std::string failure = error.empty() ? result.value("errorText", "") : error;
-    // A cancelled navigation was reported when it was cancelled.
-    if (failure.empty() || failure == "net::ERR_ABORTED" || !webview_) return;
-    const UINT64 id = navigation_ != 0 ? navigation_ : webview_->current_navigation();
-    navigation_ = 0;
-    loading_ = 0;
-    webview_->navigation_completed(id, false, error_status(failure));
-  });
+  devtools_->send(
+      page_session_, "Page.navigate", {{"url", utf8(uri)}},
+      [this](const Json& result, const std::string& error) {
+        const std::string failure = error.empty() ? result.value("errorText", "") : error;
+        // A cancelled navigation was reported when it was cancelled.
+        if (failure.empty() || failure == "net::ERR_ABORTED" || !webview_) return;
+        const UINT64 id = navigation_ != 0 ? navigation_ : webview_->current_navigation();
+        navigation_ = 0;
+        loading_ = 0;
+        webview_->navigation_completed(id, false, error_status(failure));
+      });
 }
 
 void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& frame) {
@@ -344,7 +358,9 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
       auto args = standin::make_com<standin::NewWindowArgs>(wide(params.value("url", "")),
                                                             params.value("userGesture", false));
       webview_->raise_new_window(args.Get());
-      record({{"event", "new_window"}, {"url", params.value("url", "")}, {"outcome", args->outcome()}});
+      record({{"event", "new_window"},
+              {"url", params.value("url", "")},
+              {"outcome", args->outcome()}});
     }
   } else if (method == "Target.targetCreated") {
     // The web view opens no windows of its own: whatever the program did with NewWindowRequested,

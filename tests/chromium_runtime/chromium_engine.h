@@ -113,8 +113,8 @@ class ChromiumEngine final : public standin::Engine {
   std::unordered_map<std::string, Context> frame_contexts_;  // main-world context per frame
   std::unordered_map<std::string, std::string> frame_urls_;
   std::unordered_map<std::string, FrameEntry> frames_;
-  UINT64 navigation_ = 0;    // the top navigation under way
-  UINT64 loading_ = 0;       // the committed one whose load has not finished
+  UINT64 navigation_ = 0;  // the top navigation under way
+  UINT64 loading_ = 0;     // the committed one whose load has not finished
   std::unique_ptr<ScreenView> screen_;
   std::wstring download_folder_;
   std::unordered_map<std::string, std::wstring> download_targets_;  // guid -> where it goes

@@ -13,7 +13,9 @@ DevTools::DevTools(std::unique_ptr<RelayLink> link, EventHandler on_event,
     : link_(std::move(link)), on_event_(std::move(on_event)), on_closed_(std::move(on_closed)) {
   // The runtime lives until the process ends, so the reading thread's tasks may name `this`.
   link_->start_reading(
-      [this](std::string text) { standin::post([this, text = std::move(text)] { receive(text); }); },
+      [this](std::string text) {
+        standin::post([this, text = std::move(text)] { receive(text); });
+      },
       [this] {
         standin::post([this] {
           connected_ = false;

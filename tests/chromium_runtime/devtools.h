@@ -20,8 +20,8 @@ class DevTools {
  public:
   // `error` is empty on success.
   using Reply = std::function<void(const Json& result, const std::string& error)>;
-  using EventHandler =
-      std::function<void(const std::string& session, const std::string& method, const Json& params)>;
+  using EventHandler = std::function<void(const std::string& session, const std::string& method,
+                                          const Json& params)>;
 
   DevTools(std::unique_ptr<RelayLink> link, EventHandler on_event, std::function<void()> on_closed);
   DevTools(const DevTools&) = delete;

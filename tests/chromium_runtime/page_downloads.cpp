@@ -40,12 +40,14 @@ void ChromiumEngine::start_downloads() {
   wchar_t temp[MAX_PATH];
   const DWORD n = GetTempPathW(MAX_PATH, temp);
   if (n == 0 || n >= MAX_PATH) return;
-  download_folder_ = std::wstring(temp) + L"duvrel-downloads-" + std::to_wstring(GetCurrentProcessId());
+  download_folder_ =
+      std::wstring(temp) + L"duvrel-downloads-" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(download_folder_.c_str(), nullptr);
   const std::string folder = unix_path(download_folder_);
   if (folder.empty()) return;
-  devtools_->send("", "Browser.setDownloadBehavior",
-                  {{"behavior", "allowAndName"}, {"downloadPath", folder}, {"eventsEnabled", true}});
+  devtools_->send(
+      "", "Browser.setDownloadBehavior",
+      {{"behavior", "allowAndName"}, {"downloadPath", folder}, {"eventsEnabled", true}});
 }
 
 void ChromiumEngine::on_download_begins(const Json& params) {
@@ -54,7 +56,8 @@ void ChromiumEngine::on_download_begins(const Json& params) {
     devtools_->send("", "Browser.cancelDownload", {{"guid", guid}});
     return;
   }
-  const std::wstring proposed = user_downloads_folder() + L"\\" + wide(params.value("suggestedFilename", "download"));
+  const std::wstring proposed =
+      user_downloads_folder() + L"\\" + wide(params.value("suggestedFilename", "download"));
   auto args = make_com<standin::DownloadStartingArgs>(wide(params.value("url", "")), proposed);
   webview_->raise_download_starting(args.Get());
   auto decide = [this, guid, args] {

@@ -72,7 +72,8 @@ void ChromiumEngine::on_context_destroyed(const std::string& session, std::int64
 
 void ChromiumEngine::on_binding_called(const std::string& session, const Json& params) {
   if (params.value("name", "") != "__duvrelRuntimeMessage" || !webview_ || closed_) return;
-  auto context = context_frames_.find({session, params.value("executionContextId", std::int64_t{0})});
+  auto context =
+      context_frames_.find({session, params.value("executionContextId", std::int64_t{0})});
   if (context == context_frames_.end()) return;
   const std::string& frame_id = context->second;
   const std::string payload = params.value("payload", "");
@@ -128,18 +129,19 @@ void ChromiumEngine::evaluate(const std::string& frame_id, const std::wstring& s
                    {"contextId", context->second.id},
                    {"returnByValue", true}},
                   [handler](const Json& result, const std::string& error) {
-    if (!handler) return;
-    if (!error.empty()) {
-      handler->Invoke(E_FAIL, L"null");
-      return;
-    }
-    const Json value = result.value("result", Json::object());
-    const auto found = value.find("value");
-    const std::wstring json = found == value.end() || result.contains("exceptionDetails")
-                                  ? L"null"
-                                  : wide(found->dump(-1, ' ', false, Json::error_handler_t::replace));
-    handler->Invoke(S_OK, json.c_str());
-  });
+                    if (!handler) return;
+                    if (!error.empty()) {
+                      handler->Invoke(E_FAIL, L"null");
+                      return;
+                    }
+                    const Json value = result.value("result", Json::object());
+                    const auto found = value.find("value");
+                    const std::wstring json =
+                        found == value.end() || result.contains("exceptionDetails")
+                            ? L"null"
+                            : wide(found->dump(-1, ' ', false, Json::error_handler_t::replace));
+                    handler->Invoke(S_OK, json.c_str());
+                  });
 }
 
 }  // namespace duvrel::chromium_runtime

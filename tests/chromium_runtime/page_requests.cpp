@@ -85,8 +85,7 @@ void ChromiumEngine::on_request_paused(const Json& params) {
     return;
   }
   // A new top document: the program may cancel it. A redirect continues the same navigation.
-  if (type == "Document" && frame_id == page_target_ &&
-      !params.contains("redirectedRequestId")) {
+  if (type == "Document" && frame_id == page_target_ && !params.contains("redirectedRequestId")) {
     navigation_ = webview_->begin_navigation(wide(url), false);
     if (navigation_ == 0) {
       devtools_->send("", "Fetch.failRequest", {{"requestId", id}, {"errorReason", "Aborted"}});
@@ -102,7 +101,8 @@ void ChromiumEngine::on_request_paused(const Json& params) {
   standin::HeaderList headers;
   const Json header_object = request.value("headers", Json::object());
   for (const auto& [name, value] : header_object.items()) {
-    headers.emplace_back(wide(name), wide(value.is_string() ? value.get<std::string>() : value.dump()));
+    headers.emplace_back(wide(name),
+                         wide(value.is_string() ? value.get<std::string>() : value.dump()));
   }
   std::string body;
   for (const Json& entry : request.value("postDataEntries", Json::array())) {
@@ -155,17 +155,20 @@ void ChromiumEngine::fulfill(const std::string& request_id, int status, const st
       header_list.push_back({{"name", pair[0]}, {"value", pair[1]}});
     }
   }
-  Json params = {{"requestId", request_id}, {"responseCode", status}, {"responseHeaders", header_list},
+  Json params = {{"requestId", request_id},
+                 {"responseCode", status},
+                 {"responseHeaders", header_list},
                  {"body", body_base64}};
   if (!reason.empty()) params["responsePhrase"] = reason;
   devtools_->send("", "Fetch.fulfillRequest", std::move(params),
                   [request_id, this](const Json&, const std::string& error) {
-    // A response the browser refuses (a status it does not take) fails the request rather than
-    // leaving the page waiting.
-    if (!error.empty()) {
-      devtools_->send("", "Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Failed"}});
-    }
-  });
+                    // A response the browser refuses (a status it does not take) fails the request
+                    // rather than leaving the page waiting.
+                    if (!error.empty()) {
+                      devtools_->send("", "Fetch.failRequest",
+                                      {{"requestId", request_id}, {"errorReason", "Failed"}});
+                    }
+                  });
 }
 
 }  // namespace duvrel::chromium_runtime

@@ -22,25 +22,36 @@ void record_position(HWND view) {
   RECT client{};
   ClientToScreen(view, &origin);
   GetClientRect(view, &client);
-  standin::record({{"event", "screen_view"}, {"left", origin.x}, {"top", origin.y},
-                   {"width", client.right}, {"height", client.bottom}});
+  standin::record({{"event", "screen_view"},
+                   {"left", origin.x},
+                   {"top", origin.y},
+                   {"width", client.right},
+                   {"height", client.bottom}});
 }
 
 const char* button_name(MouseButton button) {
   switch (button) {
-    case MouseButton::left: return "left";
-    case MouseButton::middle: return "middle";
-    case MouseButton::right: return "right";
-    default: return "none";
+    case MouseButton::left:
+      return "left";
+    case MouseButton::middle:
+      return "middle";
+    case MouseButton::right:
+      return "right";
+    default:
+      return "none";
   }
 }
 
 const char* event_type(MouseEventType type) {
   switch (type) {
-    case MouseEventType::pressed: return "mousePressed";
-    case MouseEventType::released: return "mouseReleased";
-    case MouseEventType::wheel: return "mouseWheel";
-    default: return "mouseMoved";
+    case MouseEventType::pressed:
+      return "mousePressed";
+    case MouseEventType::released:
+      return "mouseReleased";
+    case MouseEventType::wheel:
+      return "mouseWheel";
+    default:
+      return "mouseMoved";
   }
 }
 
@@ -52,8 +63,8 @@ void ChromiumEngine::start_screen() {
   controller_->get_ParentWindow(&parent);
   controller_->get_Bounds(&bounds);
   HRESULT error = S_OK;
-  screen_ = ScreenView::create(parent, bounds, [this](const MouseEvent& event) { on_mouse(event); },
-                               &error);
+  screen_ = ScreenView::create(
+      parent, bounds, [this](const MouseEvent& event) { on_mouse(event); }, &error);
   if (!screen_) {
     std::fprintf(stderr, "chromium runtime: no child window for the page (0x%08lx)\n",
                  static_cast<unsigned long>(error));
@@ -66,8 +77,7 @@ void ChromiumEngine::start_screen() {
   screen_->set_on_painted([] {
     standin::record({{"event", "first_paint"}, {"ms_since_process_start", process_age_ms()}});
   });
-  devtools_->send(page_session_, "Page.startScreencast",
-                  {{"format", "png"}, {"everyNthFrame", 1}});
+  devtools_->send(page_session_, "Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
 }
 
 void ChromiumEngine::screen_moved() {
@@ -76,7 +86,8 @@ void ChromiumEngine::screen_moved() {
 
 void ChromiumEngine::on_screencast_frame(const std::string& session, const Json& params) {
   // The browser sends the next frame only after this one is acknowledged.
-  devtools_->send(session, "Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}});
+  devtools_->send(session, "Page.screencastFrameAck",
+                  {{"sessionId", params.value("sessionId", 0)}});
   if (!screen_ || session != page_session_) return;
   const HRESULT hr = screen_->show_frame(base64_decode(params.value("data", "")));
   if (FAILED(hr)) {
@@ -94,8 +105,12 @@ void ChromiumEngine::on_mouse(const MouseEvent& event) {
                  {"clickCount", event.click_count},
                  {"modifiers", event.modifiers}};
   if (event.type == MouseEventType::pressed || event.type == MouseEventType::released) {
-    standin::record({{"event", "mouse"}, {"type", event_type(event.type)}, {"x", event.x}, {"y", event.y},
-                     {"button", button_name(event.button)}, {"click_count", event.click_count}});
+    standin::record({{"event", "mouse"},
+                     {"type", event_type(event.type)},
+                     {"x", event.x},
+                     {"y", event.y},
+                     {"button", button_name(event.button)},
+                     {"click_count", event.click_count}});
   }
   if (event.type == MouseEventType::wheel) {
     params["deltaX"] = event.delta_x;

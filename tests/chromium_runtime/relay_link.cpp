@@ -1,7 +1,8 @@
 #include "relay_link.h"
 
-#include <ws2tcpip.h>
 #include <windows.h>
+#include <ws2tcpip.h>
+// after windows.h, which it builds on
 #include <bcrypt.h>
 
 #include <chrono>
@@ -20,7 +21,8 @@ constexpr auto kStartTimeout = std::chrono::seconds(60);
 
 std::string random_token() {
   unsigned char bytes[24];
-  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+  if (!BCRYPT_SUCCESS(
+          BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
     return {};
   }
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -53,11 +55,12 @@ bool start_companion(unsigned short port, const std::string& token, std::string&
     error = "DUVREL_CHROMIUM_COMPANION names no companion program (duvrel-devhost)";
     return false;
   }
-  std::wstring command = L"\"" + config.companion + L"\" --relay-connect 127.0.0.1:" +
-                         std::to_wstring(port);
+  std::wstring command =
+      L"\"" + config.companion + L"\" --relay-connect 127.0.0.1:" + std::to_wstring(port);
   if (config.headed) command += L" --headed";
   if (config.browser_log) command += L" --browser-log";
-  std::wstring environment = environment_with(L"DUVREL_RELAY_TOKEN=" + std::wstring(token.begin(), token.end()));
+  std::wstring environment =
+      environment_with(L"DUVREL_RELAY_TOKEN=" + std::wstring(token.begin(), token.end()));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -81,7 +84,8 @@ bool wait_readable(SOCKET socket, std::chrono::steady_clock::time_point deadline
   fd_set set;
   FD_ZERO(&set);
   FD_SET(socket, &set);
-  timeval wait{static_cast<long>(left.count() / 1000), static_cast<long>(left.count() % 1000 * 1000)};
+  timeval wait{static_cast<long>(left.count() / 1000),
+               static_cast<long>(left.count() % 1000 * 1000)};
   return select(0, &set, nullptr, nullptr, &wait) == 1;
 }
 

@@ -10,14 +10,6 @@
 namespace duvrel::chromium_runtime {
 namespace {
 
-std::optional<std::wstring> variable(const wchar_t* name) {
-  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-  if (size == 0) return std::nullopt;
-  std::wstring value(size, L'\0');
-  value.resize(GetEnvironmentVariableW(name, value.data(), size));
-  return value;
-}
-
 // Unix paths name the same file through Wine's Z: drive.
 std::wstring windows_path(std::wstring path) {
   if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
@@ -37,7 +29,8 @@ std::vector<ServedFolder> parse_served(const std::wstring& text) {
     if (const size_t eq = pair.find(L'='); eq != std::wstring::npos && eq > 0) {
       // Kept as the parser serialises it, so that requests compare with it exactly.
       auto url = net::Url::parse(standin::utf8(pair.substr(0, eq)));
-      if (url && url->origin() != "null") served.push_back({url->origin(), windows_path(pair.substr(eq + 1))});
+      if (url && url->origin() != "null")
+        served.push_back({url->origin(), windows_path(pair.substr(eq + 1))});
     }
     start = end + 1;
   }
@@ -49,12 +42,16 @@ std::vector<ServedFolder> parse_served(const std::wstring& text) {
 const RuntimeConfig& runtime_config() {
   static const RuntimeConfig config = [] {
     RuntimeConfig c;
-    if (auto v = variable(L"DUVREL_CHROMIUM_COMPANION")) c.companion = windows_path(*v);
-    if (auto v = variable(L"DUVREL_CHROMIUM_SERVE")) c.served = parse_served(*v);
-    if (auto v = variable(L"DUVREL_CHROMIUM_CONSOLE")) c.console_path = windows_path(*v);
-    if (auto v = variable(L"DUVREL_CHROMIUM_CLOSE_ON")) c.close_on = standin::utf8(*v);
-    c.headed = variable(L"DUVREL_CHROMIUM_HEADED").has_value();
-    c.browser_log = variable(L"DUVREL_CHROMIUM_BROWSER_LOG").has_value();
+    if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_COMPANION"))
+      c.companion = windows_path(*v);
+    if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_SERVE"))
+      c.served = parse_served(*v);
+    if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_CONSOLE"))
+      c.console_path = windows_path(*v);
+    if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_CLOSE_ON"))
+      c.close_on = standin::utf8(*v);
+    c.headed = standin::environment_variable(L"DUVREL_CHROMIUM_HEADED").has_value();
+    c.browser_log = standin::environment_variable(L"DUVREL_CHROMIUM_BROWSER_LOG").has_value();
     return c;
   }();
   return config;

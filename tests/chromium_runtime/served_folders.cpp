@@ -107,7 +107,8 @@ std::optional<FolderAnswer> answer_from_served_folder(const std::string& url,
 
 std::vector<std::string> served_url_patterns() {
   std::vector<std::string> patterns;
-  for (const ServedFolder& served : runtime_config().served) patterns.push_back(served.origin + "/*");
+  for (const ServedFolder& served : runtime_config().served)
+    patterns.push_back(served.origin + "/*");
   return patterns;
 }
 

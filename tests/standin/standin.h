@@ -48,6 +48,8 @@ struct Config {
   bool first_versions_only = false;
 };
 const Config& config();
+// One of this process's environment variables, if it is set.
+std::optional<std::wstring> environment_variable(const wchar_t* name);
 // How many of the next CreateWebResourceResponse calls fail (a replay step sets it). UI thread.
 int& create_response_failures();
 

@@ -12,8 +12,6 @@
 #include "standin.h"
 
 namespace duvrel::standin {
-namespace {
-
 std::optional<std::wstring> environment_variable(const wchar_t* name) {
   const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
   if (n == 0) return std::nullopt;
@@ -22,6 +20,8 @@ std::optional<std::wstring> environment_variable(const wchar_t* name) {
   value.resize(got);
   return value;
 }
+
+namespace {
 
 std::optional<HRESULT> hresult_variable(const wchar_t* name, bool* sync = nullptr) {
   std::optional<std::wstring> text = environment_variable(name);
