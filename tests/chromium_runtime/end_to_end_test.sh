@@ -10,7 +10,18 @@ session="${DUVREL_WINE_SESSION:?DUVREL_WINE_SESSION names the Wine session folde
 
 [ -x "$companion" ] || { echo "FAIL: no companion at $companion (build the host preset's duvrel-devhost first)"; exit 1; }
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# Windows 10 (Wine's default version predates dark apps) set to dark apps, for this program and
+# this run only: the program passes its theme on to the page.
+personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
+app_defaults='HKCU\Software\Wine\AppDefaults\duvrel.exe'
+"$scripts/wine-run.sh" reg add "$app_defaults" /v Version /t REG_SZ /d win10 /f >/dev/null 2>&1
+"$scripts/wine-run.sh" reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null 2>&1
+restore() {
+  "$scripts/wine-run.sh" reg delete "$personalize" /v AppsUseLightTheme /f >/dev/null 2>&1
+  "$scripts/wine-run.sh" reg delete "$app_defaults" /f >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap restore EXIT
 cp "$exe" "$runtime" "$work/"
 
 export DUVREL_CHROMIUM_COMPANION="$companion"
@@ -61,6 +72,7 @@ elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
 check "the program ended normally after the page was done (status $status)" test "$status" = 0
 check "the page scripts come before the top document's own" has_line "e2e: top scripts-first yes"
 check "the page scripts come before the frame's own" has_line "e2e: frame scripts-first yes"
+check "the program's dark theme reaches the page" has_line "e2e: colour-scheme dark"
 check "a bridge call is refused by the program's permission set" \
   grep -qE "^console.log: e2e: invoke (Error: )?Command plugin:window\|maximize not allowed by ACL$" "$work/console.txt"
 size=$(stat -c %s "$offline_page")

@@ -14,6 +14,7 @@ const clicked = new Promise((resolve) => {
 });
 
 async function main() {
+  log('colour-scheme ' + (matchMedia('(prefers-color-scheme: dark)').matches ? 'dark' : 'light'));
   const button = document.getElementById('click').getBoundingClientRect();
   log(`button ${Math.round(button.left + button.width / 2)} ${Math.round(button.top + button.height / 2)}`);
 
