@@ -1,29 +1,36 @@
 #!/usr/bin/env bash
 # Start-up and idle cost under Wine, side by side with a bare Win32 program (bench/startup/
 # bare_window.c, a 1280 x 820 window and nothing else). Not part of the test run.
-#   scripts/bench-startup.sh [--runs N] [--idle-runs N] [--pause SECONDS] [--out DIR]
+#   scripts/bench-startup.sh [--runs N] [--idle-runs N] [--pause SECONDS] [--exe EXE] [--loader DLL]
+#                             [--out DIR]
 # One Wine session for the whole series; a hidden copy of the bare program keeps Wine's desktop
 # warm. The two programs run interleaved (the order flips every round), N runs each (default 15).
 # Each run is timed by bench/startup/launch_watch.c from the X map event of the window and, for
 # Duvrel with the stand-in runtime, from the stand-in's record of the first navigation. The first
 # --idle-runs rounds (default 3) also measure CPU time used in the 10 s after the window appeared
-# (program and wineserver) and the program's resident memory. Needs build/windows (duvrel,
-# duvrel_standin_runtime), mingw-w64 and libx11-dev.
+# (program and wineserver) and the program's resident memory. --exe times another duvrel.exe
+# than the build's (an older build, for a before/after comparison). --loader puts another
+# WebView2Loader.dll next to Duvrel instead of the stand-in (Microsoft's: Wine has no runtime, so
+# the window shows and the missing-runtime dialog follows; there is no navigation to time). Needs
+# build/windows (duvrel, duvrel_standin_runtime), mingw-w64 and libx11-dev.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-runs=15 idle_runs=3 pause=3 out="$root/build/bench-startup"
+runs=15 idle_runs=3 pause=3 out="$root/build/bench-startup" loader="" exe=""
 while [ $# -gt 0 ]; do
   case "$1" in
   --runs) runs="$2"; shift 2 ;;
   --idle-runs) idle_runs="$2"; shift 2 ;;
   --pause) pause="$2"; shift 2 ;;
+  --loader) loader="$2"; shift 2 ;;
+  --exe) exe="$2"; shift 2 ;;
   --out) out="$2"; shift 2 ;;
-  *) echo "usage: $0 [--runs N] [--idle-runs N] [--pause S] [--out DIR]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--runs N] [--idle-runs N] [--pause S] [--exe EXE] [--loader DLL] [--out DIR]" >&2; exit 2 ;;
   esac
 done
 [ "$runs" -ge 1 ] && [ "$runs" -le 50 ] || { echo "bench-startup: --runs 1..50" >&2; exit 2; }
-duvrel_exe="$root/build/windows/src/shell/win32/duvrel.exe"
+duvrel_exe="${exe:-$root/build/windows/src/shell/win32/duvrel.exe}"
 standin="$root/build/windows/tests/standin/runtime/WebView2Loader.dll"
+[ -n "$loader" ] && standin="$loader"
 for f in "$duvrel_exe" "$standin"; do
   [ -f "$f" ] || { echo "bench-startup: $f missing (cmake --preset windows; cmake --build build/windows --target duvrel duvrel_standin_runtime)" >&2; exit 1; }
 done
@@ -34,7 +41,9 @@ session="$out/session"
 x86_64-w64-mingw32-gcc -O2 -s -municode -mwindows -o "$out/bare.exe" "$root/bench/startup/bare_window.c"
 gcc -O2 -o "$out/launch_watch" "$root/bench/startup/launch_watch.c" -lX11
 mkdir -p "$out/duvrel"
-cp "$duvrel_exe" "$standin" "$out/duvrel/"
+rm -f "$out/duvrel/"*
+cp "$duvrel_exe" "$out/duvrel/"
+cp "$standin" "$out/duvrel/WebView2Loader.dll"
 
 keeper=""
 cleanup() {
@@ -66,7 +75,9 @@ printf 'round\tprogram\twindow_ms\tnavigation_ms\tidle_cpu_ms\tidle_server_cpu_m
 record="$out/duvrel/record.jsonl"
 run_one() {
   local round="$1" name="$2" line pid window nav idle="" server_idle="" rss=""
-  if [ "$name" = duvrel ]; then
+  if [ "$name" = duvrel ] && [ -n "$loader" ]; then
+    line="$("$out/launch_watch" - 1000 -- wine "$out/duvrel/duvrel.exe")" || true
+  elif [ "$name" = duvrel ]; then
     rm -f "$record"
     line="$(DUVREL_STANDIN_RECORD="$(winepath -w "$record" 2>/dev/null)" \
       "$out/launch_watch" "$record" 1000 -- wine "$out/duvrel/duvrel.exe")" || true

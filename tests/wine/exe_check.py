@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Checks the built program file: header settings, debug record, and every resource byte that
-matters (icon images and group, version block, application manifest); with a strip tool, also that
-the stripped program stays within 1 MiB.
+"""Checks the built program file: header settings, debug record, the DLLs it imports, and every
+resource byte that matters (icon images and group, version block, application manifest); with a
+strip tool, also that the stripped program stays within 1 MiB.
     exe_check.py duvrel.exe [x86_64-w64-mingw32-strip]
 Prints one line per failed check and exits 1 if any failed.
 """
@@ -24,6 +24,10 @@ MANIFEST = (
     b'  version="6.0.0.0"  processorArchitecture="*"  publicKeyToken="6595b64144ccf1df"  language="*"'
     b'  />  </dependentAssembly>  </dependency>  </assembly> ')
 MAX_STRIPPED_SIZE = 1 << 20
+# Only the web view and the missing-runtime dialog use these, and they look them up when first
+# used: imported, they would be loaded and initialised (class registrations and all) before the
+# window could appear.
+LATE_DLLS = {"comctl32.dll", "shell32.dll"}
 VERSION_STRINGS = [("CompanyName", "Duvrel"), ("FileDescription", "Duvrel"), ("FileVersion", "1.0.0"),
                    ("LegalCopyright", "Duvrel"), ("ProductName", "Duvrel"), ("ProductVersion", "1.0.0")]
 
@@ -68,6 +72,13 @@ def check_header(pe):
         if entry is not None:
             name = entry.PdbFileName.rstrip(b"\0")
             check(name == b"duvrel.pdb", f"CodeView names {name!r}, not duvrel.pdb")
+
+
+def check_imports(pe):
+    imported = {entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])}
+    check("user32.dll" in imported, f"imports {sorted(imported)}: no user32.dll, so not read")
+    early = sorted(imported & LATE_DLLS)
+    check(not early, f"imports {early}, which only the web view and the dialog need")
 
 
 def png_header(blob):
@@ -165,6 +176,7 @@ def check_version(found):
 def main():
     pe = pefile.PE(sys.argv[1])
     check_header(pe)
+    check_imports(pe)
     found = resources(pe)
     kinds = sorted({kind for kind, _ in found})
     check(kinds == [RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST], f"resource types {kinds}")

@@ -1,11 +1,10 @@
 #include "shell/win32/webview2/missing_runtime.h"
 
-#include <shellapi.h>
-
 #include <string>
 
 #include "common/fatal.h"
 #include "shell/shell_constants.h"
+#include "shell/win32/system_library.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
@@ -33,14 +32,15 @@ HRESULT CALLBACK on_dialog_event(HWND, UINT notification, WPARAM, LPARAM lparam,
 // TaskDialogIndirect exists only in common controls version 6, which the executable's manifest
 // binds; looked up at run time so a missing version 6 cannot stop the program from loading.
 MissingRuntimeUi::TaskDialogFn find_task_dialog() {
-  HMODULE comctl = LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  HMODULE comctl = load_system_library(L"comctl32.dll", {"TaskDialogIndirect"});
   if (comctl == nullptr) return nullptr;
-  return reinterpret_cast<MissingRuntimeUi::TaskDialogFn>(
-      reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialogIndirect")));
+  return system_export<MissingRuntimeUi::TaskDialogFn>(comctl, "TaskDialogIndirect");
 }
 
 void open_in_browser(LPCWSTR url) {
-  ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
+  if (ShellExecuteFn shell_execute = shell_execute_function()) {
+    shell_execute(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
+  }
 }
 
 }  // namespace

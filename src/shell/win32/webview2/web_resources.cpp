@@ -1,11 +1,10 @@
 // The web view's requests for the application's schemes: the filters that route them here, and
 // their answers from the bridge, now or later, on the main thread.
-#include <shlwapi.h>
-
 #include <string_view>
 
 #include "assets/local_scheme.h"
 #include "bridge/page_names.h"
+#include "shell/win32/system_library.h"
 #include "shell/win32/webview2/engine_request.h"
 #include "shell/win32/webview2/errors.h"
 #include "shell/win32/webview2/webview_host.h"
@@ -118,8 +117,12 @@ void WebviewHost::answer(std::uint64_t id, net::Response response) {
   if (ended_ || !environment_) return;
   ComPtr<ICoreWebView2WebResourceResponse> engine_response;
   if (!response.failed) {
-    ComPtr<IStream> stream = adopt(SHCreateMemStream(
-        response.body.empty() ? nullptr : response.body.data(), static_cast<UINT>(response.body.size())));
+    const CreateMemStreamFn create_stream = create_mem_stream_function();
+    ComPtr<IStream> stream;
+    if (create_stream != nullptr) {
+      stream = adopt(create_stream(response.body.empty() ? nullptr : response.body.data(),
+                                   static_cast<UINT>(response.body.size())));
+    }
     if (stream || response.body.empty()) {
       if (FAILED(environment_->CreateWebResourceResponse(
               stream.Get(), response.status, reason_phrase(response.status).c_str(),

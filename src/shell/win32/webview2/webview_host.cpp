@@ -13,6 +13,7 @@
 #include "assets/local_scheme.h"
 #include "bridge/page_names.h"
 #include "shell/browser_arguments.h"
+#include "shell/win32/system_library.h"
 #include "shell/win32/webview2/engine_request.h"
 #include "shell/win32/webview2/environment_options.h"
 #include "shell/win32/window_events.h"
@@ -71,7 +72,9 @@ std::optional<std::wstring> data_folder(const WindowEntry& entry,
   if (entry.data_directory) return to_wide(*entry.data_directory);
   PWSTR local = nullptr;
   std::optional<std::wstring> folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local)) && local) {
+  const KnownFolderPathFn known_folder_path = known_folder_path_function();
+  if (known_folder_path != nullptr &&
+      SUCCEEDED(known_folder_path(FOLDERID_LocalAppData, 0, nullptr, &local)) && local) {
     folder = std::wstring(local) + L"\\" + to_wide(app_manifest.identifier);
   }
   if (local != nullptr) CoTaskMemFree(local);
@@ -161,22 +164,24 @@ Result<WebviewHost*> WebviewHost::attach(HWND parent, const WindowEntry& entry,
   if (const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(hr)) {
     return webview2_error(hr);
   }
+  const SubclassFunctions* subclass = subclass_functions();
+  if (subclass == nullptr) return windows_error(ERROR_PROC_NOT_FOUND);
   Result<HWND> host_window = create_host_window(parent);
   if (!host_window) return host_window.error();
 
   std::unique_ptr<WebviewHost> host(new WebviewHost(parent, *host_window, std::move(services)));
   // Both subclasses before the first wait: the window is already visible, and with a runtime
   // that takes seconds to start, its resizes must reach the web view's window meanwhile.
-  if (!SetWindowSubclass(host->host_window_, host_subclass, kHostSubclassId,
-                         reinterpret_cast<DWORD_PTR>(host.get()))) {
+  if (!subclass->set(host->host_window_, host_subclass, kHostSubclassId,
+                     reinterpret_cast<DWORD_PTR>(host.get()))) {
     const DWORD error = GetLastError();
     DestroyWindow(host->host_window_);
     return windows_error(error);
   }
-  if (!SetWindowSubclass(parent, parent_subclass, kParentSubclassId,
-                         reinterpret_cast<DWORD_PTR>(host.get()))) {
+  if (!subclass->set(parent, parent_subclass, kParentSubclassId,
+                     reinterpret_cast<DWORD_PTR>(host.get()))) {
     const DWORD error = GetLastError();
-    RemoveWindowSubclass(host->host_window_, host_subclass, kHostSubclassId);
+    subclass->remove(host->host_window_, host_subclass, kHostSubclassId);
     DestroyWindow(host->host_window_);
     return windows_error(error);
   }
@@ -203,9 +208,9 @@ Result<WebviewHost*> WebviewHost::attach(HWND parent, const WindowEntry& entry,
 
 void WebviewHost::discard() {
   end_webview();
-  if (!parent_gone_) RemoveWindowSubclass(parent_, parent_subclass, kParentSubclassId);
+  if (!parent_gone_) subclass_functions()->remove(parent_, parent_subclass, kParentSubclassId);
   if (IsWindow(host_window_)) {
-    RemoveWindowSubclass(host_window_, host_subclass, kHostSubclassId);
+    subclass_functions()->remove(host_window_, host_subclass, kHostSubclassId);
     DestroyWindow(host_window_);
   }
 }
@@ -361,21 +366,21 @@ LRESULT CALLBACK WebviewHost::parent_subclass(HWND hwnd, UINT msg, WPARAM wparam
       if (live) host->controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
       break;
     case WM_DESTROY:
-      RemoveWindowSubclass(hwnd, parent_subclass, id);
+      subclass_functions()->remove(hwnd, parent_subclass, id);
       if (host->creating_) {
         // attach still waits for WebView2 with the host on its stack: it ends the creation.
         host->parent_gone_ = true;
         break;
       }
       if (IsWindow(host->host_window_)) {
-        RemoveWindowSubclass(host->host_window_, host_subclass, kHostSubclassId);
+        subclass_functions()->remove(host->host_window_, host_subclass, kHostSubclassId);
       }
       delete host;
       break;
     default:
       break;
   }
-  return DefSubclassProc(hwnd, msg, wparam, lparam);
+  return subclass_functions()->call_next(hwnd, msg, wparam, lparam);
 }
 
 LRESULT CALLBACK WebviewHost::host_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
@@ -383,10 +388,10 @@ LRESULT CALLBACK WebviewHost::host_subclass(HWND hwnd, UINT msg, WPARAM wparam, 
   if (msg == WM_DESTROY) {
     // The host window going first (a page's window.close()) ends the web view; the host object
     // stays with the application window until that goes.
-    RemoveWindowSubclass(hwnd, host_subclass, id);
+    subclass_functions()->remove(hwnd, host_subclass, id);
     reinterpret_cast<WebviewHost*>(self)->end_webview();
   }
-  return DefSubclassProc(hwnd, msg, wparam, lparam);
+  return subclass_functions()->call_next(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace duvrel::shell::webview2
