@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A stand-in for duvrel-devhost --relay-connect, for the runtime's handshake test.
 
 It first connects as a stranger would (a wrong token) and notes what the runtime does with that
