@@ -42,7 +42,7 @@ x86_64-w64-mingw32-gcc -O2 -s -municode -mwindows -o "$out/bare.exe" "$root/benc
 gcc -O2 -o "$out/launch_watch" "$root/bench/startup/launch_watch.c" -lX11
 mkdir -p "$out/duvrel"
 rm -f "$out/duvrel/"*
-cp "$duvrel_exe" "$out/duvrel/"
+cp "$duvrel_exe" "$out/duvrel/duvrel.exe"
 cp "$standin" "$out/duvrel/WebView2Loader.dll"
 
 keeper=""

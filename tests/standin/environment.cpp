@@ -222,6 +222,14 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
   OpaqueEventList opaque_;
 };
 
+// The caller's COM apartment: "sta", "other" or "none" (the thread has not entered COM).
+std::string calling_apartment() {
+  APTTYPE type{};
+  APTTYPEQUALIFIER qualifier{};
+  if (FAILED(CoGetApartmentType(&type, &qualifier))) return "none";
+  return type == APTTYPE_STA || type == APTTYPE_MAINSTA ? "sta" : "other";
+}
+
 }  // namespace
 
 // The host passes its own objects; everything it hands over is read and recorded here.
@@ -233,12 +241,7 @@ HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
               {{"browserExecutableFolder", json_string_or_null(browser_folder)},
                {"userDataFolder", json_string_or_null(user_data_folder)},
                {"options", describe_options(options)},
-               {"apartment", [] {
-                  APTTYPE type{};
-                  APTTYPEQUALIFIER qualifier{};
-                  if (FAILED(CoGetApartmentType(&type, &qualifier))) return std::string("none");
-                  return std::string(type == APTTYPE_STA || type == APTTYPE_MAINSTA ? "sta" : "other");
-                }()}});
+               {"apartment", calling_apartment()}});
   if (handler == nullptr) return E_POINTER;
   const Config& c = config();
   if (c.fail_environment && c.fail_environment_sync) return *c.fail_environment;
@@ -275,7 +278,8 @@ HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
 
 HRESULT available_version(PCWSTR browser_folder, LPWSTR* version) {
   record_call("GetAvailableCoreWebView2BrowserVersionString",
-              {{"browserExecutableFolder", json_string_or_null(browser_folder)}});
+              {{"browserExecutableFolder", json_string_or_null(browser_folder)},
+               {"apartment", calling_apartment()}});
   if (version == nullptr) return E_POINTER;
   *version = nullptr;
   if (const std::optional<HRESULT> failure = config().fail_version) return *failure;

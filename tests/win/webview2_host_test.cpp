@@ -137,6 +137,8 @@ TEST_P(Webview2HostRun, CreatesEnvironmentAndControllerAndNavigatesThenEndsWithT
   const long environment = test::index_of(rec, "call", "CreateCoreWebView2EnvironmentWithOptions");
   ASSERT_GE(version, 0);
   ASSERT_GT(environment, version);
+  // Nothing enters COM before the window is up: the web view does, when it is created.
+  EXPECT_EQ(rec[version]["apartment"], "none");
   const Json& env = rec[environment];
   EXPECT_TRUE(env["browserExecutableFolder"].is_null());
   EXPECT_EQ(env["apartment"], "sta");

@@ -1,5 +1,5 @@
-// The main thread's COM apartment: single-threaded, with OLE (drag and drop needs it), for as long
-// as the event loop lives.
+// A thread's COM apartment: single-threaded, with OLE (drag and drop needs it), for as long as the
+// object lives.
 #pragma once
 
 #include <windows.h>

@@ -84,9 +84,7 @@ bool post_to_main(std::function<void()> work) {
 Result<std::unique_ptr<EventLoop>> EventLoop::create() {
   if (GetCurrentThreadId() != g_main_thread_id) fatal(kLoopOffMainThread);
   const DpiAwarenessStep step = make_process_dpi_aware();
-  auto apartment = OleApartment::enter();
-  if (!apartment) return apartment.error();
-  std::unique_ptr<EventLoop> loop(new EventLoop(step, std::move(apartment).value()));
+  std::unique_ptr<EventLoop> loop(new EventLoop(step));
 
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
@@ -105,13 +103,12 @@ Result<std::unique_ptr<EventLoop>> EventLoop::create() {
   return loop;
 }
 
-EventLoop::EventLoop(DpiAwarenessStep step, OleApartment apartment)
-    : dpi_step_(step), apartment_(std::move(apartment)) {}
+EventLoop::EventLoop(DpiAwarenessStep step) : dpi_step_(step) {}
 
 EventLoop::~EventLoop() {
   close_post_queue(message_window_.get());
   // Windows first (their destruction must not call back into a half-destroyed loop), then the
-  // message window, then the apartment.
+  // message window.
   for (auto& w : windows_) w->forget_destroyed_callback();
   windows_.clear();
   message_window_.reset();

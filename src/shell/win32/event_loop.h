@@ -1,4 +1,4 @@
-// The event loop of the main thread: DPI awareness, the COM apartment, a hidden message window
+// The event loop of the main thread: DPI awareness, a hidden message window
 // that runs work posted from other threads, the window list, and the run events.
 // There is no timer thread: nothing in the program waits with a timeout, so nothing must wake it.
 #pragma once
@@ -13,7 +13,6 @@
 
 #include "common/result.h"
 #include "shell/run_event.h"
-#include "shell/win32/com_init.h"
 #include "shell/win32/dpi.h"
 #include "shell/win32/unique_handle.h"
 
@@ -24,7 +23,8 @@ class MainWindow;
 class EventLoop {
  public:
   // Creates the loop on the process's main thread (anywhere else is fatal): makes the process
-  // DPI-aware, enters the COM apartment and creates the hidden message window.
+  // DPI-aware and creates the hidden message window. The COM apartment is the web view's to enter,
+  // after the window has shown.
   static Result<std::unique_ptr<EventLoop>> create();
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
@@ -46,12 +46,11 @@ class EventLoop {
   DpiAwarenessStep dpi_awareness() const { return dpi_step_; }
 
  private:
-  EventLoop(DpiAwarenessStep step, OleApartment apartment);
+  explicit EventLoop(DpiAwarenessStep step);
   static LRESULT CALLBACK message_window_proc(HWND, UINT, WPARAM, LPARAM);
   void on_window_destroyed(MainWindow* window);
 
   DpiAwarenessStep dpi_step_;
-  OleApartment apartment_;
   unique_hwnd message_window_;
   std::vector<std::unique_ptr<MainWindow>> windows_;
   RunEventHandler on_event_;

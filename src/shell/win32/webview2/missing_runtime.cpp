@@ -1,5 +1,7 @@
 #include "shell/win32/webview2/missing_runtime.h"
 
+#include <objbase.h>
+
 #include <string>
 
 #include "common/fatal.h"
@@ -39,7 +41,11 @@ MissingRuntimeUi::TaskDialogFn find_task_dialog() {
 
 void open_in_browser(LPCWSTR url) {
   if (ShellExecuteFn shell_execute = shell_execute_function()) {
+    // The shell may hand the address to an extension that needs COM, and the dialog comes before
+    // the web view enters the thread's apartment.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     shell_execute(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
+    if (SUCCEEDED(com)) CoUninitialize();
   }
 }
 

@@ -1,7 +1,7 @@
 #include "shell/win32/webview2/webview_host.h"
 
 #include <commctrl.h>
-#include <objbase.h>
+#include <ole2.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
@@ -160,8 +160,11 @@ WebviewHost::~WebviewHost() {
 Result<WebviewHost*> WebviewHost::attach(HWND parent, const WindowEntry& entry,
                                          const manifest::Manifest& app_manifest,
                                          const Loader& loader, HostServices services) {
-  // WebView2 requires a single-threaded apartment; the thread keeps it for the process's life.
-  if (const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(hr)) {
+  // WebView2 requires a single-threaded apartment and its drag and drop needs OLE on top of it:
+  // OleInitialize enters the apartment as CoInitializeEx(COINIT_APARTMENTTHREADED) does. Entered
+  // here, not when the loop is made, so the window shows without waiting for OLE; the thread keeps
+  // both for the process's life.
+  if (const HRESULT hr = OleInitialize(nullptr); FAILED(hr)) {
     return webview2_error(hr);
   }
   const SubclassFunctions* subclass = subclass_functions();
