@@ -233,38 +233,35 @@ LRESULT CALLBACK ScreenView::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
 }
 
 LRESULT ScreenView::handle(UINT msg, WPARAM wp, LPARAM lp) {
+  // Button messages: what each one reports (a click count of 0 for a release).
+  struct ButtonMessage {
+    UINT msg;
+    MouseEventType type;
+    MouseButton button;
+    int click_count;
+  };
+  static constexpr ButtonMessage kButtons[] = {
+      {WM_LBUTTONDOWN, MouseEventType::pressed, MouseButton::left, 1},
+      {WM_LBUTTONDBLCLK, MouseEventType::pressed, MouseButton::left, 2},
+      {WM_LBUTTONUP, MouseEventType::released, MouseButton::left, 0},
+      {WM_RBUTTONDOWN, MouseEventType::pressed, MouseButton::right, 1},
+      {WM_RBUTTONDBLCLK, MouseEventType::pressed, MouseButton::right, 2},
+      {WM_RBUTTONUP, MouseEventType::released, MouseButton::right, 0},
+      {WM_MBUTTONDOWN, MouseEventType::pressed, MouseButton::middle, 1},
+      {WM_MBUTTONDBLCLK, MouseEventType::pressed, MouseButton::middle, 2},
+      {WM_MBUTTONUP, MouseEventType::released, MouseButton::middle, 0},
+  };
+  for (const ButtonMessage& b : kButtons) {
+    if (b.msg == msg) {
+      on_button(b.type, b.button, b.click_count, wp, lp);
+      return 0;
+    }
+  }
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel; erasing first would flicker
     case WM_PAINT:
       paint();
-      return 0;
-    case WM_LBUTTONDOWN:
-      on_button(MouseEventType::pressed, MouseButton::left, 1, wp, lp);
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      on_button(MouseEventType::pressed, MouseButton::left, 2, wp, lp);
-      return 0;
-    case WM_LBUTTONUP:
-      on_button(MouseEventType::released, MouseButton::left, 0, wp, lp);
-      return 0;
-    case WM_RBUTTONDOWN:
-      on_button(MouseEventType::pressed, MouseButton::right, 1, wp, lp);
-      return 0;
-    case WM_RBUTTONDBLCLK:
-      on_button(MouseEventType::pressed, MouseButton::right, 2, wp, lp);
-      return 0;
-    case WM_RBUTTONUP:
-      on_button(MouseEventType::released, MouseButton::right, 0, wp, lp);
-      return 0;
-    case WM_MBUTTONDOWN:
-      on_button(MouseEventType::pressed, MouseButton::middle, 1, wp, lp);
-      return 0;
-    case WM_MBUTTONDBLCLK:
-      on_button(MouseEventType::pressed, MouseButton::middle, 2, wp, lp);
-      return 0;
-    case WM_MBUTTONUP:
-      on_button(MouseEventType::released, MouseButton::middle, 0, wp, lp);
       return 0;
     case WM_MOUSEMOVE: {
       last_point_ = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
