@@ -41,6 +41,9 @@ inline constexpr std::string_view kPatternProperty = "__DUVREL_PATTERN__";
 inline constexpr std::string_view kEventPluginInternals = "__DUVREL_EVENT_PLUGIN_INTERNALS__";
 // A payload object with a method of this name is encoded as that method's result.
 inline constexpr std::string_view kToBridgeMethod = "__DUVREL_TO_BRIDGE__";
+// The one-shot member through which the initialisation script hands its sender to the bundle
+// (removed as soon as the bundle has taken it).
+inline constexpr std::string_view kHandoffProperty = "__DUVREL_HANDOFF__";
 // The element attribute that marks drag regions.
 inline constexpr std::string_view kDragRegionAttribute = "data-duvrel-drag-region";
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bridge/json_reader.h"
 #include "bridge/page_names.h"
 #include "bridge/page_script_templates.h"
 
@@ -11,6 +12,19 @@ namespace {
 using nlohmann::json;
 
 std::string text(std::string_view s) { return std::string(s); }
+
+std::string protocol_scheme(bool https) { return https ? "https" : "http"; }
+
+// The per-web-view scheme of the process's init script. Only its first occurrence, which the
+// template puts before the key, is filled: the key itself is never touched again.
+std::string fill_init_scheme(std::string_view init_script, bool https) {
+  static const std::string placeholder = "__TEMPLATE_protocol_scheme__";
+  std::string out(init_script);
+  if (const std::size_t at = out.find(placeholder); at != std::string::npos) {
+    out.replace(at, placeholder.size(), write_json(protocol_scheme(https)));
+  }
+  return out;
+}
 
 // The script's own values first (some insert template text of their own), then the page names.
 std::string fill(std::string_view source, std::vector<TemplateValue> own = {}) {
@@ -36,6 +50,9 @@ std::vector<TemplateValue> page_name_values() {
       {"endpoint_scheme", text(kEndpointScheme)},
       {"event_function_name", text(kEventDeliveryFunction)},
       {"listeners_object_name", text(kListenerRegistry)},
+      {"handoff_property", text(kHandoffProperty)},
+      {"channel_closed_text", text(kChannelClosedText)},
+      {"incomplete_bridge_text", text(kIncompleteBridgeText)},
   };
 }
 
@@ -77,8 +94,7 @@ std::string make_bundle_script(const WebViewScriptSettings& settings) {
                {"bundle_router", text(templates::router)},
                {"bundle_core", text(templates::core)},
                {"bundle_event_delivery", text(templates::event_delivery)},
-               {"pattern", settings.pattern},
-               {"protocol_scheme", settings.use_https_scheme ? "https" : "http"}});
+               {"pattern", settings.pattern}});
 }
 
 std::vector<std::string> make_page_scripts(const WebViewScriptSettings& settings,
@@ -87,7 +103,7 @@ std::vector<std::string> make_page_scripts(const WebViewScriptSettings& settings
   std::vector<std::string> scripts;
   scripts.push_back(make_message_shim());
   scripts.push_back(make_marker_script());
-  scripts.push_back(std::string(init_script));
+  scripts.push_back(fill_init_scheme(init_script, settings.use_https_scheme));
   scripts.push_back(make_metadata_script(settings.window_label, settings.webview_label));
   scripts.push_back(make_bundle_script(settings));
   for (const Plugin& plugin : plugins.plugins()) {

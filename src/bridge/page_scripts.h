@@ -25,12 +25,19 @@ inline constexpr std::string_view kPathDelimiter = ";";
 inline constexpr std::string_view kEventDeliveryFunction = "__internal_unstable_listeners_function_id__";
 inline constexpr std::string_view kListenerRegistry = "__internal_unstable_listeners_object_id__";
 inline constexpr std::string_view kBrownfieldPattern = "brownfield";
+// Errors the scripts reject calls with.
+inline constexpr std::string_view kChannelClosedText =
+    "bridge: the message channel is not available in this document";
+inline constexpr std::string_view kIncompleteBridgeText =
+    "bridge: this document's bridge is incomplete (one of its scripts did not run); nothing was sent";
 
-// The names pages and the bridge share (page_names.h), as template values.
+// The names pages and the bridge share (page_names.h) and the scripts' error texts, as template
+// values.
 std::vector<TemplateValue> page_name_values();
 
 // Script 2: filled with the message encoder, the OS name, the channel-fetch command and the
-// invoke key, in that order (so no later value can reach into the key).
+// invoke key, in that order (so no later value can reach into the key). Its protocol scheme is
+// left for make_page_scripts, which fills it per web view.
 std::string make_init_script(std::string_view invoke_key);
 
 // The path, event and window groups' scripts, filled and wrapped.

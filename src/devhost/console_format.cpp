@@ -47,4 +47,10 @@ std::string format_uncaught_exception(const Json& params) {
   return "uncaught: " + text;
 }
 
+std::string format_dialog_answer(const Json& params, bool accepted) {
+  return "dialog: " + string_member(params, "type") + " " +
+         to_wire(Json(string_member(params, "message"))) + (accepted ? " accepted" : " declined") +
+         " (no display to show it on)";
+}
+
 }  // namespace duvrel::devhost

@@ -14,4 +14,8 @@ std::string format_console_call(const Json& params);
 // From the params of Runtime.exceptionThrown: "uncaught: <description>".
 std::string format_uncaught_exception(const Json& params);
 
+// From the params of Page.javascriptDialogOpening, for a dialog the host answered itself:
+// "dialog: <type> "<message>" <accepted|declined> (no display to show it on)".
+std::string format_dialog_answer(const Json& params, bool accepted);
+
 }  // namespace duvrel::devhost

@@ -66,7 +66,7 @@ Result<std::unique_ptr<Host>> Host::start(shell::EngineBridge& bridge, HostOptio
   auto client = DevToolsClient::launch(options.browser);
   if (!client) return client.error();
   std::unique_ptr<Host> host(
-      new Host(bridge, std::move(client.value()), std::move(options.served_origin)));
+      new Host(bridge, std::move(client.value()), std::move(options.served_origin), headless));
 
   // Interception first, so no request of a page can slip past it.
   Json patterns = Json::array();
@@ -93,8 +93,11 @@ Result<std::unique_ptr<Host>> Host::start(shell::EngineBridge& bridge, HostOptio
 }
 
 Host::Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client,
-           std::optional<ServedOrigin> served)
-    : bridge_(bridge), client_(std::move(client)), served_(std::move(served)) {
+           std::optional<ServedOrigin> served, bool headless)
+    : bridge_(bridge),
+      client_(std::move(client)),
+      served_(std::move(served)),
+      answers_dialogs_(headless) {
   document_scripts_.push_back(message_entry_script());
   for (std::string& script : bridge_.page_scripts()) document_scripts_.push_back(std::move(script));
   client_->set_event_handler([this](const Event& event) { on_event(event); });
@@ -217,6 +220,12 @@ void Host::on_event(const Event& event) {
   } else if (m == "Target.detachedFromTarget") {
     sessions_.erase(string_member(p, "sessionId"));
     refused_sessions_.erase(string_member(p, "sessionId"));
+  } else if (m == "Page.javascriptDialogOpening" && answers_dialogs_) {
+    // Alerts are taken as read and questions declined, so the page goes on (a headed browser
+    // shows the dialog in the app window instead).
+    const bool accept = string_member(p, "type") == "alert";
+    send(event.session, "Page.handleJavaScriptDialog", Json{{"accept", accept}});
+    if (console_sink_) console_sink_(ConsoleMessage{event.session, format_dialog_answer(p, accept)});
   } else if (m == "Runtime.bindingCalled") {
     on_binding_called(event.session, p);
   } else if (m == "Runtime.consoleAPICalled" || m == "Runtime.exceptionThrown") {

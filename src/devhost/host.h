@@ -141,7 +141,7 @@ class Host {
   };
 
   Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client,
-       std::optional<ServedOrigin> served);
+       std::optional<ServedOrigin> served, bool headless);
   void on_event(const Event& event);
   void on_attached(const std::string& parent, const Json& params);
   void on_frame_tree(const std::string& session, const Json& tree);
@@ -155,6 +155,8 @@ class Host {
   shell::EngineBridge& bridge_;
   std::unique_ptr<DevToolsClient> client_;
   std::optional<ServedOrigin> served_;
+  // Without a window nobody could answer a page's alert or question: the host does.
+  bool answers_dialogs_ = false;
   std::vector<std::string> document_scripts_;  // the message entry, then the bridge's scripts
   std::unordered_map<std::string, Session> sessions_;
   std::uint64_t attach_count_ = 0;

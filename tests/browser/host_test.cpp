@@ -332,5 +332,22 @@ TEST_F(DevhostBrowser, ConsoleMessagesOfEveryFrameAreCollected) {
   EXPECT_EQ(lines[4].rfind("uncaught: Error: late", 0), 0u) << lines[4];
 }
 
+TEST_F(DevhostBrowser, DialogsOfAHeadlessHostAreAnsweredAndThePageGoesOn) {
+  std::vector<std::string> lines;
+  host().set_console_sink([&lines](const devhost::ConsoleMessage& m) { lines.push_back(m.text); });
+  server().serve_html("/dialogs.html", "<!doctype html><p>dialogs</p>");
+  ASSERT_OK(tab().navigate(server().url("127.0.0.1", "/dialogs.html")));
+  // Alerts are taken as read, questions declined; before the host answered, the first alert
+  // held the page (and this evaluation) for good.
+  auto answers = tab().evaluate("[alert('read me'), confirm('sure?'), prompt('name?', 'x'), 'after']");
+  host().set_console_sink(nullptr);
+  ASSERT_OK(answers);
+  EXPECT_EQ(*answers, (Json{nullptr, false, nullptr, "after"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       R"(dialog: alert "read me" accepted (no display to show it on))",
+                       R"(dialog: confirm "sure?" declined (no display to show it on))",
+                       R"(dialog: prompt "name?" declined (no display to show it on))"}));
+}
+
 }  // namespace
 }  // namespace duvrel::browsertest

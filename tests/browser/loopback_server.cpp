@@ -153,7 +153,8 @@ void LoopbackServer::answer(int connection) {
 
   const std::size_t sp1 = head.find(' ');
   const std::size_t sp2 = head.find(' ', sp1 + 1);
-  Seen request{head.substr(0, sp1), head.substr(sp1 + 1, sp2 - sp1 - 1), header_value(head, "Host")};
+  Seen request{head.substr(0, sp1), head.substr(sp1 + 1, sp2 - sp1 - 1), header_value(head, "Host"),
+               head};
   const std::string path = request.target.substr(0, request.target.find('?'));
 
   std::string status = "404 Not Found";

@@ -26,6 +26,7 @@ class LoopbackServer {
     std::string method;
     std::string target;  // path and query
     std::string host;    // the Host header
+    std::string head;    // the request line and every header, as received
   };
 
   LoopbackServer();  // listens at once; aborts the test run when it cannot

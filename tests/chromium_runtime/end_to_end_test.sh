@@ -88,6 +88,12 @@ check "the frame's call is answered in the frame" \
   grep -qE "^console.log: e2e: frame invoke (Error: )?Command plugin:app\|version not allowed by ACL$" "$work/console.txt"
 check "the reply to the frame ran in the frame" grep -q '"call":"ICoreWebView2Frame2.ExecuteScript"' "$work/record.jsonl"
 check "the frame's message came through the frame" grep -q '"call":"ICoreWebView2Frame2.add_WebMessageReceived"' "$work/record.jsonl"
+check "a frame that kept its about:blank window is watched by the page's service worker" \
+  has_line "e2e: realm worker ok reused true watched true leaked false"
+check "the bridge call from that frame is refused" \
+  grep -qE "^console.log: e2e: realm invoke (Error: )?Command plugin:window\|minimize not allowed by ACL$" "$work/console.txt"
+check "that call took the frame's message channel (its reply ran in the frame)" \
+  bash -c "grep '\"call\":\"ICoreWebView2Frame2.ExecuteScript\"' '$work/record.jsonl' | grep -q '\"frame\":\"realm\"'"
 check "a click in the window reaches the page" has_line "e2e: clicked 1"
 check "a window the page asked for went to the program, which handled it" \
   grep -q '"event":"new_window".*"handled":true' "$work/record.jsonl"

@@ -19,19 +19,8 @@ function runCallback(id, data) {
     console.warn('bridge: no callback with id ' + id + ' (the page may have been reloaded while a command was running)');
   }
 }
-const encodeComponent = encodeURIComponent;
 function convertFileSrc(filePath, protocol) {
-  if (protocol === undefined) protocol = 'asset';
-  return __TEMPLATE_protocol_scheme__ + '://' + protocol + '.localhost/' + encodeComponent(filePath);
-}
-// Calls made before the router exists wait here; the router is looked for every 50 ms.
-const waiting = [];
-let waitTimer = 0;
-function flushWaiting() {
-  if (!internals.ipc) return;
-  clearInterval(waitTimer);
-  waitTimer = 0;
-  for (const message of waiting.splice(0)) internals.ipc(message);
+  return address(protocol === undefined ? 'asset' : protocol, filePath);
 }
 function invoke(cmd, payload, options) {
   if (payload === undefined) payload = {};
@@ -44,19 +33,13 @@ function invoke(cmd, payload, options) {
       reject(reason);
       unregisterCallback(callback);
     }, true);
-    const message = { cmd: cmd, callback: callback, error: error, payload: payload, options: options };
-    if (internals.ipc) {
-      try {
-        internals.ipc(message);
-      } catch (failure) {
-        unregisterCallback(callback);
-        unregisterCallback(error);
-        throw failure;
-      }
-      return;
+    try {
+      ipc({ cmd: cmd, callback: callback, error: error, payload: payload, options: options });
+    } catch (failure) {
+      unregisterCallback(callback);
+      unregisterCallback(error);
+      throw failure;
     }
-    waiting.push(message);
-    if (!waitTimer) waitTimer = setInterval(flushWaiting, 50);
   });
 }
 define(internals, 'convertFileSrc', convertFileSrc);

@@ -28,11 +28,20 @@ function isDragRegion(path) {
   }
   return false;
 }
-document.addEventListener('mousedown', function (event) {
+// Taken now: a page cannot put its own invoke in the bridge's place later.
+const invoke = window[__TEMPLATE_internals_object__].invoke;
+const documentGet = Object.getOwnPropertyDescriptor(window, 'document').get;
+const madeFor = Reflect.apply(documentGet, window, []);
+function onMouseDown(event) {
   if (event.button !== 0 || (event.detail !== 1 && event.detail !== 2)) return;
   if (!isDragRegion(event.composedPath())) return;
   event.preventDefault();
   event.stopImmediatePropagation();
-  const command = event.detail === 2 ? 'internal_toggle_maximize' : 'start_dragging';
-  window[__TEMPLATE_internals_object__].invoke('plugin:window|' + command);
+  invoke('plugin:window|' + (event.detail === 2 ? 'internal_toggle_maximize' : 'start_dragging'));
+}
+document.addEventListener('mousedown', onMouseDown);
+// A window kept for a later document (a frame's initial about:blank window) keeps this script
+// but not the document it listened on: the window hears that document's presses instead.
+window.addEventListener('mousedown', function (event) {
+  if (Reflect.apply(documentGet, window, []) !== madeFor) onMouseDown(event);
 });

@@ -8,7 +8,7 @@ define(window, __TEMPLATE_event_function_name__, function (eventData, ids) {
     const listener = listeners[id];
     if (listener) {
       eventData.id = id;
-      internals.runCallback(listener.handlerId, eventData);
+      runCallback(listener.handlerId, eventData);
     }
   }
 });

@@ -3,7 +3,8 @@
   'use strict';
   Object.defineProperty(window, __TEMPLATE_marker__, { value: true });
   if (!window[__TEMPLATE_internals_object__]) {
-    const internals = {};
+    // No prototype: nothing a page puts on Object.prototype can stand in for a member.
+    const internals = Object.create(null);
     Object.defineProperty(internals, 'plugins', { value: {} });
     Object.defineProperty(window, __TEMPLATE_internals_object__, { value: internals });
   }

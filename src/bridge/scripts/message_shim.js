@@ -11,7 +11,7 @@
   const enginePost = engine && engine.postMessage;
   const available = typeof enginePost === 'function';
   function postMessage(message) {
-    if (!available) throw new Err('bridge: the message channel is not available in this document');
+    if (!available) throw new Err(__TEMPLATE_channel_closed_text__);
     apply(enginePost, engine, [message]);
   }
   Object.defineProperty(window, 'ipc', { value: Object.freeze({ postMessage: postMessage }) });

@@ -6,4 +6,5 @@ function deepFreeze(object) {
   }
   return Object.freeze(object);
 }
-define(internals, __TEMPLATE_pattern_property__, deepFreeze(__TEMPLATE_pattern__));
+const patternObject = deepFreeze(__TEMPLATE_pattern__);
+define(internals, __TEMPLATE_pattern_property__, patternObject);

@@ -13,6 +13,31 @@ const clicked = new Promise((resolve) => {
   document.getElementById('click').addEventListener('click', (event) => resolve(event.detail));
 });
 
+// A frame whose address is set before it is inserted keeps the window of its initial
+// about:blank document, and the service-worker container read there. A worker controls the
+// frame's document; the bridge must not let it see a call.
+async function reusedWindow() {
+  const registration = await navigator.serviceWorker.register('/realm/worker.js', {scope: '/realm/'})
+    .then(() => navigator.serviceWorker.ready).then(() => 'ok', (error) => String(error));
+  const frame = document.createElement('iframe');
+  frame.name = 'realm';
+  frame.src = '/realm/frame.html';
+  frame.style.display = 'none';
+  const loaded = new Promise((resolve) => frame.addEventListener('load', resolve, {once: true}));
+  document.body.append(frame);
+  const blank = frame.contentWindow;
+  void blank.navigator.serviceWorker;
+  await loaded;
+  const child = frame.contentWindow;
+  const outcome = await child.__DUVREL_INTERNALS__.invoke('plugin:window|minimize')
+    .then(() => 'allowed', (error) => String(error));
+  const seen = await child.fetch('/realm/seen').then((r) => r.json()).catch(() => null);
+  const watched = Array.isArray(seen) && seen.some((r) => r.includes('/realm/frame.html'));
+  const leaked = Array.isArray(seen) && seen.some((r) => r.includes('ipc.localhost'));
+  log(`realm worker ${registration} reused ${child === blank} watched ${watched} leaked ${leaked}`);
+  log('realm invoke ' + outcome);
+}
+
 async function main() {
   log('colour-scheme ' + (matchMedia('(prefers-color-scheme: dark)').matches ? 'dark' : 'light'));
   const button = document.getElementById('click').getBoundingClientRect();
@@ -41,6 +66,7 @@ async function main() {
   log('wrong-key ' + await Promise.race([wrong, new Promise((r) => setTimeout(() => r('pending'), 3000))]));
 
   log(await frameDone);
+  await reusedWindow();
 
   // A window the page asks for: the program decides, and no window opens.
   window.open('https://frame.example/frame.html?popup', '_blank');

@@ -71,7 +71,10 @@ TEST(InitScript, FilledInOrderWithTheKeyLast) {
   EXPECT_EQ(count(script, json(std::string(kChannelFetchKey)).dump()), 1u);
 
   const std::string plain = make_init_script("k3Y.a0b1c2d3e4f5g6h7");
-  EXPECT_FALSE(has_placeholder(plain));
+  // Only the web view's scheme is left, before the key.
+  EXPECT_EQ(count(plain, "__TEMPLATE_"), 1u);
+  EXPECT_EQ(count(plain, "__RAW_"), 0u);
+  EXPECT_LT(plain.find("const scheme = __TEMPLATE_protocol_scheme__;"), plain.find("k3Y.a0b1"));
   // The key appears once, as the value of a closure constant, and nowhere else.
   EXPECT_EQ(count(plain, "k3Y.a0b1c2d3e4f5g6h7"), 1u);
   EXPECT_NE(plain.find("const invokeKey = \"k3Y.a0b1c2d3e4f5g6h7\";"), std::string::npos);
@@ -81,6 +84,21 @@ TEST(InitScript, FilledInOrderWithTheKeyLast) {
   // Exactly one closure: nothing but the internals' postMessage leaves it.
   EXPECT_TRUE(plain.starts_with("(function () {"));
   EXPECT_TRUE(plain.ends_with("})();"));
+}
+
+// The scheme is filled per web view into the process's script, and only where the template has
+// it: a key that read like its placeholder would stay what it is.
+TEST(InitScript, SchemeFollowsTheWebViewAndLeavesTheKeyAlone) {
+  const PluginRegistry registry = make_builtin_plugins(make_plugin_page_scripts());
+  const std::string key = "__TEMPLATE_protocol_scheme__";
+  for (const bool https : {false, true}) {
+    WebViewScriptSettings settings;
+    settings.use_https_scheme = https;
+    const std::string init = make_page_scripts(settings, make_init_script(key), registry)[2];
+    EXPECT_NE(init.find(https ? R"(const scheme = "https";)" : R"(const scheme = "http";)"),
+              std::string::npos);
+    EXPECT_NE(init.find(R"(const invokeKey = "__TEMPLATE_protocol_scheme__";)"), std::string::npos);
+  }
 }
 
 TEST(PageScripts, ListOrderAndWrapping) {
@@ -95,7 +113,10 @@ TEST(PageScripts, ListOrderAndWrapping) {
   ASSERT_EQ(scripts.size(), 8u);
   EXPECT_EQ(scripts[0], make_message_shim());
   EXPECT_EQ(scripts[1], make_marker_script());
-  EXPECT_EQ(scripts[2], init);
+  std::string filled_init = init;
+  filled_init.replace(init.find("__TEMPLATE_protocol_scheme__"),
+                      std::string_view("__TEMPLATE_protocol_scheme__").size(), "\"http\"");
+  EXPECT_EQ(scripts[2], filled_init);
   EXPECT_EQ(scripts[3], make_metadata_script("main", "inner"));
   EXPECT_EQ(scripts[4], make_bundle_script(settings));
   EXPECT_EQ(scripts[5], plugin_scripts.path);
@@ -121,13 +142,10 @@ TEST(PageScripts, BundleFollowsTheSettings) {
   const std::string plain = make_bundle_script(settings);
   EXPECT_EQ(count(plain, "Object.freeze(Object.prototype)"), 0u);
   EXPECT_NE(plain.find(R"(deepFreeze({"pattern":"brownfield"}))"), std::string::npos);
-  EXPECT_NE(plain.find(R"("http" + '://')"), std::string::npos);
 
   settings.freeze_prototype = true;
-  settings.use_https_scheme = true;
   const std::string strict = make_bundle_script(settings);
   EXPECT_EQ(count(strict, "Object.freeze(Object.prototype)"), 1u);
-  EXPECT_NE(strict.find(R"("https" + '://')"), std::string::npos);
   // Prototype freezing comes first, before any part of the bundle runs.
   EXPECT_LT(strict.find("Object.freeze(Object.prototype)"), strict.find("deepFreeze"));
   EXPECT_FALSE(has_placeholder(strict));
