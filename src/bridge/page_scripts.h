@@ -29,7 +29,7 @@ inline constexpr std::string_view kBrownfieldPattern = "brownfield";
 inline constexpr std::string_view kChannelClosedText =
     "bridge: the message channel is not available in this document";
 inline constexpr std::string_view kIncompleteBridgeText =
-    "bridge: this document's bridge is incomplete (one of its scripts did not run); nothing was sent";
+    "bridge: a script of this document's bridge did not run; nothing was sent";
 
 // The names pages and the bridge share (page_names.h) and the scripts' error texts, as template
 // values.

@@ -348,5 +348,28 @@ TEST_F(HeadedApp, OneAppWindowTitledDuvrelWithTheIconThatClosingEnds) {
   EXPECT_LT(run.took, 55s);  // it ended because of the window, not the timeout
 }
 
+// A page's alert shows in the app window and waits for the person: the host answers nothing
+// itself when there is someone to answer.
+TEST_F(HeadedApp, ADialogWaitsInTheWindowForThePerson) {
+  Scratch site;
+  site.write("home.html",
+             "<!doctype html><title>Duvrel</title><script>addEventListener('load', () => {"
+             " console.log('asking'); alert('Read me'); console.log('answered'); })</script>");
+  Child child({"--console", "--serve", site.dir.string(), "--timeout", "60"},
+              {{"DISPLAY", display_}});
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.wait_for_output("console.log: asking\n", 30s));
+  EXPECT_FALSE(child.wait_for_output("answered", 2s));
+  std::string window = x("xdotool search --name '^Duvrel$'");
+  ASSERT_FALSE(window.empty());
+  window = window.substr(0, window.find('\n'));
+  x("xdotool windowfocus --sync " + window + " key Return");
+  EXPECT_TRUE(child.wait_for_output("console.log: answered\n", 20s));
+  x("xdotool windowfocus --sync " + window + " key ctrl+w");
+  const Ended run = child.wait(30s);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("dialog:"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace duvrel::browsertest

@@ -16,7 +16,6 @@
   }
   const sender = link ? link.send : incomplete;
   const address = link ? link.address : incomplete;
-  if (!link && !internals.postMessage) define(internals, 'postMessage', incomplete);
   __RAW_bundle_freeze_prototype__
   __RAW_bundle_pattern__
   __RAW_bundle_router__

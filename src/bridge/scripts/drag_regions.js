@@ -30,8 +30,7 @@ function isDragRegion(path) {
 }
 // Taken now: a page cannot put its own invoke in the bridge's place later.
 const invoke = window[__TEMPLATE_internals_object__].invoke;
-const documentGet = Object.getOwnPropertyDescriptor(window, 'document').get;
-const madeFor = Reflect.apply(documentGet, window, []);
+const madeFor = document;
 function onMouseDown(event) {
   if (event.button !== 0 || (event.detail !== 1 && event.detail !== 2)) return;
   if (!isDragRegion(event.composedPath())) return;
@@ -41,7 +40,8 @@ function onMouseDown(event) {
 }
 document.addEventListener('mousedown', onMouseDown);
 // A window kept for a later document (a frame's initial about:blank window) keeps this script
-// but not the document it listened on: the window hears that document's presses instead.
+// but not the document it listened on: the window hears that document's presses instead. (No
+// page can stand anything else in for `document`: the window's own is unforgeable.)
 window.addEventListener('mousedown', function (event) {
-  if (Reflect.apply(documentGet, window, []) !== madeFor) onMouseDown(event);
+  if (document !== madeFor) onMouseDown(event);
 });

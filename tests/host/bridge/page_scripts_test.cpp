@@ -183,7 +183,8 @@ TEST(PageScripts, FitTheirBudget) {
                                                 registry)) {
     total += s.size();
   }
-  EXPECT_LE(total, 12u * 1024u);
+  // 11,997 bytes before the transport rule and the private handoff, plus 1.5 KiB for them.
+  EXPECT_LE(total, 11997u + 1536u);
 }
 
 }  // namespace

@@ -294,7 +294,11 @@ TEST(WebViewBridge, PageScriptsForThisWebView) {
   auto bridge = process().make_bridge(id);
   const auto scripts = bridge->page_scripts();
   ASSERT_EQ(scripts.size(), 8u);
-  EXPECT_EQ(scripts[2], process().init_script);
+  // The process's script, with this web view's scheme.
+  std::string init = process().init_script;
+  const std::string placeholder = "__TEMPLATE_protocol_scheme__";
+  init.replace(init.find(placeholder), placeholder.size(), "\"http\"");
+  EXPECT_EQ(scripts[2], init);
   EXPECT_EQ(scripts[3], bridge::make_metadata_script("main", "side"));
   EXPECT_EQ(bridge->context().webview_label, "side");
   EXPECT_EQ(WebViewIdentity::of(process().manifest.windows.front()).webview_label, "main");
