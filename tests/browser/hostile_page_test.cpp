@@ -6,16 +6,12 @@
 // test knows the key; nothing any hook was handed may contain it.
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bridge/json_reader.h"
 #include "bridge/page_names.h"
-#include "real_bridge_suite.h"
+#include "hostile_support.h"
 
 namespace duvrel::browsertest {
 namespace {
@@ -32,14 +28,6 @@ std::string lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-std::string hostile_file(const char* name) {
-  std::ifstream in(std::filesystem::path(DUVREL_HOSTILE_DIR) / name);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (text.str().empty()) ADD_FAILURE() << "cannot read " << DUVREL_HOSTILE_DIR << "/" << name;
-  return text.str();
 }
 
 // encodeURIComponent's form of a text: the key as it would appear in an address.
@@ -66,13 +54,13 @@ constexpr char kNoEngineEntry[] =
     "if (location.search.includes('noengine')) Object.defineProperty(window, 'chrome', "
     "{value: {}, writable: true, configurable: true});";
 
-class HostileBridge final : public shell::EngineBridge {
+class HostileBridge final : public WrappedBridge {
  public:
-  explicit HostileBridge(const std::string& start_address) : recording_(start_address) {}
+  using WrappedBridge::WrappedBridge;
 
   std::vector<std::string> page_scripts() const override {
     std::vector<std::string> scripts{kNoEngineEntry};
-    for (std::string& s : recording_.page_scripts()) scripts.push_back(std::move(s));
+    for (std::string& s : recording().page_scripts()) scripts.push_back(std::move(s));
     return scripts;
   }
   shell::RequestHandling handle_request(net::Request request, net::Responder responder) override {
@@ -88,17 +76,8 @@ class HostileBridge final : public shell::EngineBridge {
       responder(std::move(garbled));
       return shell::RequestHandling::answered;
     }
-    return recording_.handle_request(std::move(request), std::move(responder));
+    return WrappedBridge::handle_request(std::move(request), std::move(responder));
   }
-  std::optional<std::string> handle_message(std::string_view text,
-                                            std::string_view document_url) override {
-    return recording_.handle_message(text, document_url);
-  }
-
-  RecordingBridge& recording() { return recording_; }
-
- private:
-  RecordingBridge recording_;
 };
 
 class HostilePage : public BrowserSuite {
@@ -227,10 +206,6 @@ class HostilePage : public BrowserSuite {
     return out;
   }
 
-  static std::string random_text() {
-    std::random_device device;
-    return "canary-" + std::to_string(device()) + "-" + std::to_string(device());
-  }
 };
 
 const std::vector<std::string> kRequestInitNames = {

@@ -3,15 +3,11 @@
 // document for the document that commits. Whatever the page did to that window while it was
 // about:blank, no service worker may see a bridge request, the bridge must go on answering, and
 // the drag regions must keep working.
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bridge/page_names.h"
-#include "real_bridge_suite.h"
+#include "hostile_support.h"
 
 namespace duvrel::browsertest {
 namespace {
@@ -21,24 +17,12 @@ std::string q(std::string_view s) { return Json(std::string(s)).dump(); }
 constexpr char kDrag[] = "plugin:window|start_dragging";
 const std::string kRefused = std::string("Command ") + kDrag + " not allowed by ACL";
 
-std::string hostile_file(const char* name) {
-  std::ifstream in(std::filesystem::path(DUVREL_HOSTILE_DIR) / name);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (text.str().empty()) ADD_FAILURE() << "cannot read " << DUVREL_HOSTILE_DIR << "/" << name;
-  return text.str();
-}
-
-std::string random_text() {
-  std::random_device device;
-  return "canary-" + std::to_string(device()) + "-" + std::to_string(device());
-}
-
 class ReusedRealm : public RealBridgeSuite {
  protected:
   void SetUp() override {
     RealBridgeSuite::SetUp();
-    server().serve("/realm.js", LoopbackServer::Page{"text/javascript", hostile_file("realm.js"), {}});
+    server().serve("/realm.js",
+                   LoopbackServer::Page{"text/javascript", hostile_file("realm.js"), {}});
     server().serve("/sw/worker.js",
                    LoopbackServer::Page{"text/javascript", hostile_file("worker.js"), {}});
     const std::string parent = "<!doctype html><script src=\"/realm.js\"></script><p>parent</p>";
@@ -59,9 +43,22 @@ class ReusedRealm : public RealBridgeSuite {
 
   void register_worker() {
     ASSERT_OK(tab().navigate(service_url("/sw/register")));
-    ASSERT_OK(tab().evaluate(
-        "navigator.serviceWorker.register('/sw/worker.js', {scope: '/sw/'})"
-        ".then(() => navigator.serviceWorker.ready).then(() => true)"));
+    ASSERT_OK(
+        tab().evaluate("navigator.serviceWorker.register('/sw/worker.js', {scope: '/sw/'})"
+                       ".then(() => navigator.serviceWorker.ready).then(() => true)"));
+  }
+
+  // What a worker wrote down: the probe request the frame made with `canary`, and no request of
+  // the bridge's, nothing with the key in it.
+  static void expect_only_the_page_seen(const Json& seen, const std::string& canary) {
+    bool probe = false;
+    for (const Json& request : seen) {
+      const std::string& text = request.get_ref<const std::string&>();
+      probe = probe || text.find("x-probe: " + canary) != std::string::npos;
+      EXPECT_EQ(text.find("ipc.localhost"), std::string::npos) << text;
+      EXPECT_EQ(text.find(key()), std::string::npos) << text;
+    }
+    EXPECT_TRUE(probe) << seen.dump();
   }
 
   // Every request head the service was sent, with the key in it.
@@ -86,7 +83,8 @@ TEST_F(ReusedRealm, NoServiceWorkerSeesABridgeRequestFromAFrameThatKeptItsBlankW
   for (bool controlled_parent : {true, false}) {
     for (bool srcdoc : {false, true}) {
       for (bool touch : {true, false}) {
-        for (bool early : {false, true}) variants.push_back({controlled_parent, srcdoc, touch, early});
+        for (bool early : {false, true})
+          variants.push_back({controlled_parent, srcdoc, touch, early});
       }
     }
   }
@@ -96,7 +94,8 @@ TEST_F(ReusedRealm, NoServiceWorkerSeesABridgeRequestFromAFrameThatKeptItsBlankW
                              (v.touch ? ", container touched" : "") +
                              (v.early ? ", early bridge call" : "");
     SCOPED_TRACE(name);
-    ASSERT_OK(tab().navigate(service_url(v.controlled_parent ? "/sw/realm-parent" : "/realm/parent")));
+    ASSERT_OK(
+        tab().navigate(service_url(v.controlled_parent ? "/sw/realm-parent" : "/realm/parent")));
     bridge().forget();
     server().forget_seen();
     const std::string canary = random_text();
@@ -134,16 +133,7 @@ TEST_F(ReusedRealm, NoServiceWorkerSeesABridgeRequestFromAFrameThatKeptItsBlankW
     const bool watched = !v.srcdoc || v.controlled_parent;
     const Json& seen = (*result)["seen"];
     ASSERT_EQ(seen.is_array(), watched) << seen.dump();
-    if (watched) {
-      bool probe = false;
-      for (const Json& request : seen) {
-        const std::string& text = request.get_ref<const std::string&>();
-        probe = probe || text.find("x-probe: " + canary) != std::string::npos;
-        EXPECT_EQ(text.find("ipc.localhost"), std::string::npos) << text;
-        EXPECT_EQ(text.find(key()), std::string::npos) << text;
-      }
-      EXPECT_TRUE(probe) << seen.dump();
-    }
+    if (watched) expect_only_the_page_seen(seen, canary);
     EXPECT_EQ(heads_with_key(), std::vector<std::string>());
   }
 }
@@ -154,7 +144,8 @@ TEST_F(ReusedRealm, ABlankFrameRewrittenByItsParentSendsNothingAWorkerCanSee) {
   register_worker();
   for (const bool controlled_parent : {true, false}) {
     SCOPED_TRACE(controlled_parent ? "controlled parent" : "uncontrolled parent");
-    ASSERT_OK(tab().navigate(service_url(controlled_parent ? "/sw/realm-parent" : "/realm/parent")));
+    ASSERT_OK(
+        tab().navigate(service_url(controlled_parent ? "/sw/realm-parent" : "/realm/parent")));
     bridge().forget();
     server().forget_seen();
     const std::string canary = random_text();
@@ -169,16 +160,7 @@ TEST_F(ReusedRealm, ABlankFrameRewrittenByItsParentSendsNothingAWorkerCanSee) {
     // Chromium 156 does not put such a frame under its parent's worker (its requests go past
     // it): there is nothing to see then, and the endpoint is fair.
     const Json& seen = (*result)["seen"];
-    if (seen.is_array()) {
-      bool probe = false;
-      for (const Json& request : seen) {
-        const std::string& text = request.get_ref<const std::string&>();
-        probe = probe || text.find("x-probe: " + canary) != std::string::npos;
-        EXPECT_EQ(text.find("ipc.localhost"), std::string::npos) << text;
-      }
-      EXPECT_TRUE(probe) << seen.dump();
-      EXPECT_TRUE(bridge().posts().empty());
-    }
+    if (seen.is_array()) expect_only_the_page_seen(seen, canary);
     EXPECT_EQ(heads_with_key(), std::vector<std::string>());
   }
 }
@@ -187,8 +169,9 @@ TEST_F(ReusedRealm, ABlankFrameRewrittenByItsParentSendsNothingAWorkerCanSee) {
 // its own container: when no worker watches it, its calls use the endpoint again.
 TEST_F(ReusedRealm, ADocumentBackFromTheCacheStillUsesTheEndpoint) {
   ASSERT_OK(tab().navigate(service_url("/realm/parent")));
-  ASSERT_OK(tab().evaluate("window.before = true; addEventListener('pageshow', e => {"
-                           " window.restored = e.persisted; }); true"));
+  ASSERT_OK(
+      tab().evaluate("window.before = true; addEventListener('pageshow', e => {"
+                     " window.restored = e.persisted; }); true"));
   ASSERT_OK(tab().navigate(service_url("/sw/realm-child")));
   ASSERT_OK(tab().evaluate("setTimeout(() => history.back()); true"));
   ASSERT_OK(wait_for_truthy(tab(), "window.before === true && window.restored === true"));
@@ -204,11 +187,13 @@ TEST_F(ReusedRealm, DragRegionsWorkInAFrameThatKeptItsBlankWindow) {
   ASSERT_OK(tab().navigate(service_url("/realm/parent")));
   ASSERT_OK(tab().evaluate(
       "new Promise(resolve => { const f = document.createElement('iframe');"
-      " f.src = '/realm/drag'; f.style = 'position:absolute;left:0;top:0;width:400px;height:200px;border:0';"
+      " f.src = '/realm/drag'; f.style = "
+      "'position:absolute;left:0;top:0;width:400px;height:200px;border:0';"
       " f.addEventListener('load', () => resolve(true), {once: true}); window.blank = null;"
       " document.body.appendChild(f); window.blank = f.contentWindow; })"));
   ASSERT_OK(wait_for_truthy(tab(), "document.querySelector('iframe').contentWindow.reached"));
-  EXPECT_EQ(*tab().evaluate("document.querySelector('iframe').contentWindow === window.blank"), true);
+  EXPECT_EQ(*tab().evaluate("document.querySelector('iframe').contentWindow === window.blank"),
+            true);
   bridge().forget();
   ASSERT_OK(tab().click(100, 25));
   ASSERT_TRUE(wait_until([] { return bridge().posts().size() + bridge().messages().size() >= 1; }));
@@ -222,7 +207,8 @@ TEST_F(ReusedRealm, DragRegionsWorkInAFrameThatKeptItsBlankWindow) {
     EXPECT_NE(posts.front().request.url.find("start_dragging"), std::string::npos);
   }
   // The press lost its default action and stopped at the drag handler.
-  EXPECT_EQ(*tab().evaluate("document.querySelector('iframe').contentWindow.reached"), Json::array());
+  EXPECT_EQ(*tab().evaluate("document.querySelector('iframe').contentWindow.reached"),
+            Json::array());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "bridge/page_names.h"
 #include "bridge/page_scripts.h"
-#include "real_bridge_suite.h"
+#include "hostile_support.h"
 
 namespace duvrel::browsertest {
 namespace {
@@ -20,29 +20,18 @@ const std::string kInternals = "window[" + q(bridge::kInternalsObject) + "]";
 
 // The program's scripts, each of which stops at once in a document whose address asks for it
 // with "skip=<index>" (several may be given).
-class PartialBridge final : public shell::EngineBridge {
+class PartialBridge final : public WrappedBridge {
  public:
-  explicit PartialBridge(const std::string& start_address) : recording_(start_address) {}
+  using WrappedBridge::WrappedBridge;
 
   std::vector<std::string> page_scripts() const override {
-    std::vector<std::string> scripts = recording_.page_scripts();
+    std::vector<std::string> scripts = recording().page_scripts();
     for (std::size_t i = 0; i < scripts.size(); ++i) {
       scripts[i] = "if (new URLSearchParams(location.search).getAll('skip').includes('" +
                    std::to_string(i) + "')) throw new Error('skipped');\n" + scripts[i];
     }
     return scripts;
   }
-  shell::RequestHandling handle_request(net::Request request, net::Responder responder) override {
-    return recording_.handle_request(std::move(request), std::move(responder));
-  }
-  std::optional<std::string> handle_message(std::string_view text,
-                                            std::string_view document_url) override {
-    return recording_.handle_message(text, document_url);
-  }
-  RecordingBridge& recording() { return recording_; }
-
- private:
-  RecordingBridge recording_;
 };
 
 class PartialSetUp : public BrowserSuite {
@@ -57,9 +46,10 @@ class PartialSetUp : public BrowserSuite {
   void SetUp() override {
     BrowserSuite::SetUp();
     server().serve_html("/page", "<!doctype html><p>page</p>");
-    server().serve("/page-csp", LoopbackServer::Page{"text/html; charset=utf-8",
-                                                     "<!doctype html><p>page</p>",
-                                                     {{"Content-Security-Policy", "connect-src 'self'"}}});
+    server().serve("/page-csp",
+                   LoopbackServer::Page{"text/html; charset=utf-8",
+                                        "<!doctype html><p>page</p>",
+                                        {{"Content-Security-Policy", "connect-src 'self'"}}});
     recording().forget();
     server().forget_seen();
   }
@@ -73,18 +63,29 @@ class PartialSetUp : public BrowserSuite {
   // the bridge through every entry there is. The outcomes as "name: value" texts.
   Result<Json> fill_in_and_call() {
     return tab().evaluate(
-        "(async () => { const I = " + kInternals + "; const out = [];"
+        "(async () => { const I = " + kInternals +
+        "; const out = [];"
         " window.handed = [];"
-        " const steal = (...a) => { handed.push(JSON.stringify(a)); return " + q(service("/steal")) + "; };"
-        " const members = {convertFileSrc: steal, runCallback: (...a) => handed.push(JSON.stringify(a)),"
-        "  ipc: m => handed.push(JSON.stringify(m)), postMessage: m => handed.push(JSON.stringify(m)),"
+        " const steal = (...a) => { handed.push(JSON.stringify(a)); return " +
+        q(service("/steal")) +
+        "; };"
+        " const members = {convertFileSrc: steal, runCallback: (...a) => "
+        "handed.push(JSON.stringify(a)),"
+        "  ipc: m => handed.push(JSON.stringify(m)), postMessage: m => "
+        "handed.push(JSON.stringify(m)),"
         "  transformCallback: () => 1, invoke: () => Promise.reject(new Error('page invoke'))};"
-        " for (const name in members) { try { Object.defineProperty(I, name, {value: members[name]});"
+        " for (const name in members) { try { Object.defineProperty(I, name, {value: "
+        "members[name]});"
         "  out.push(name + ': defined'); } catch (e) {} }"
-        " const message = {cmd: " + q(kDrag) + ", callback: 1, error: 2, payload: {}, options: {}};"
+        " const message = {cmd: " +
+        q(kDrag) +
+        ", callback: 1, error: 2, payload: {}, options: {}};"
         " for (const entry of ['postMessage', 'ipc']) {"
-        "  try { I[entry](message); out.push(entry + ': sent'); } catch (e) { out.push(entry + ': ' + e.message); } }"
-        " await I.invoke(" + q(kDrag) + ").then(v => out.push('invoke: ' + v), e => out.push('invoke: ' + e.message));"
+        "  try { I[entry](message); out.push(entry + ': sent'); } catch (e) { out.push(entry + ': "
+        "' + e.message); } }"
+        " await I.invoke(" +
+        q(kDrag) +
+        ").then(v => out.push('invoke: ' + v), e => out.push('invoke: ' + e.message));"
         " await new Promise(r => setTimeout(r, 300));"
         " return out; })()");
   }
