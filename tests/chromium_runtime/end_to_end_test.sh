@@ -93,7 +93,7 @@ check "a frame that kept its about:blank window is watched by the page's service
 check "the bridge call from that frame is refused" \
   grep -qE "^console.log: e2e: realm invoke (Error: )?Command plugin:window\|minimize not allowed by ACL$" "$work/console.txt"
 check "that call took the frame's message channel (its reply ran in the frame)" \
-  bash -c "grep '\"call\":\"ICoreWebView2Frame2.ExecuteScript\"' '$work/record.jsonl' | grep -q '\"frame\":\"realm\"'"
+  bash -c "grep '\"call\":\"ICoreWebView2Frame2.ExecuteScript\"' '$work/record.jsonl' | grep -q 'plugin:window|minimize not allowed'"
 check "a click in the window reaches the page" has_line "e2e: clicked 1"
 check "a window the page asked for went to the program, which handled it" \
   grep -q '"event":"new_window".*"handled":true' "$work/record.jsonl"
@@ -111,5 +111,6 @@ echo "figures: start to first paint ${paint_ms:-?} ms (from the process's start)
 if [ "$failures" -ne 0 ]; then
   echo "--- console"; cat "$work/console.txt" 2>/dev/null
   echo "--- program output"; tail -n 30 "$work/out.txt"
+  echo "--- scripts the program ran in frames"; grep '"call":"ICoreWebView2Frame2.ExecuteScript"' "$work/record.jsonl" | cut -c1-300
   exit 1
 fi

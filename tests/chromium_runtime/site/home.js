@@ -17,21 +17,29 @@ const clicked = new Promise((resolve) => {
 // about:blank document, and the service-worker container read there. A worker controls the
 // frame's document; the bridge must not let it see a call.
 async function reusedWindow() {
-  const registration = await navigator.serviceWorker.register('/realm/worker.js', {scope: '/realm/'})
-    .then(() => navigator.serviceWorker.ready).then(() => 'ok', (error) => String(error));
+  // Each step gives up after a while, so that a step that never ends is named in the log.
+  const within = (promise, step) => Promise.race([promise,
+    new Promise((resolve, reject) => setTimeout(() => reject(new Error('timed out: ' + step)), 10000))]);
+  // This page is outside the worker's scope (its `ready` never settles): wait for the worker.
+  const active = (registration) => new Promise((resolve) => {
+    const worker = registration.installing || registration.waiting || registration.active;
+    if (worker.state === 'activated') resolve();
+    worker.addEventListener('statechange', () => worker.state === 'activated' && resolve());
+  });
+  const registration = await within(navigator.serviceWorker.register('/realm/worker.js', {scope: '/realm/'})
+    .then(active), 'worker').then(() => 'ok', (error) => String(error));
   const frame = document.createElement('iframe');
-  frame.name = 'realm';
   frame.src = '/realm/frame.html';
   frame.style.display = 'none';
   const loaded = new Promise((resolve) => frame.addEventListener('load', resolve, {once: true}));
   document.body.append(frame);
   const blank = frame.contentWindow;
   void blank.navigator.serviceWorker;
-  await loaded;
+  await within(loaded, 'frame load').catch((error) => log('realm ' + error));
   const child = frame.contentWindow;
-  const outcome = await child.__DUVREL_INTERNALS__.invoke('plugin:window|minimize')
+  const outcome = await within(child.__DUVREL_INTERNALS__.invoke('plugin:window|minimize'), 'invoke')
     .then(() => 'allowed', (error) => String(error));
-  const seen = await child.fetch('/realm/seen').then((r) => r.json()).catch(() => null);
+  const seen = await within(child.fetch('/realm/seen').then((r) => r.json()), 'seen').catch(() => null);
   const watched = Array.isArray(seen) && seen.some((r) => r.includes('/realm/frame.html'));
   const leaked = Array.isArray(seen) && seen.some((r) => r.includes('ipc.localhost'));
   log(`realm worker ${registration} reused ${child === blank} watched ${watched} leaked ${leaked}`);
