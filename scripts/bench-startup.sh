@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
 done
 [ "$runs" -ge 1 ] && [ "$runs" -le 50 ] || { echo "bench-startup: --runs 1..50" >&2; exit 2; }
 duvrel_exe="${exe:-$root/build/windows/src/shell/win32/duvrel.exe}"
-standin="$root/build/windows/tests/standin/runtime/WebView2Loader.dll"
+standin="$root/build/windows/tools/webview2_runtime/replay/runtime/WebView2Loader.dll"
 [ -n "$loader" ] && standin="$loader"
 for f in "$duvrel_exe" "$standin"; do
   [ -f "$f" ] || { echo "bench-startup: $f missing (cmake --preset windows; cmake --build build/windows --target duvrel duvrel_standin_runtime)" >&2; exit 1; }

@@ -44,16 +44,16 @@ if [ "${1:-}" = "--windows" ]; then
     shift
   fi
   # The program as users get it, with the test runtime that puts Chromium behind its web view
-  # (tests/chromium_runtime) and the development host as that runtime's relay to the browser.
+  # (tools/webview2_runtime/chromium) and its relay companion to the browser (tools/relay).
   cmake --preset host >/dev/null
-  cmake --build --preset host -j2 --target duvrel-devhost
-  cmake --preset windows >/dev/null
+  cmake --build --preset host -j2 --target duvrel-relay
+  cmake --preset windows -DDUVREL_RELAY_COMPANION="$PWD/build/host/tools/relay/duvrel-relay" >/dev/null
   cmake --build --preset windows -j2 --target duvrel duvrel_chromium_runtime
   folder=build/windows/run-chromium
   mkdir -p "$folder"
-  cp build/windows/src/shell/win32/duvrel.exe build/windows/tests/chromium_runtime/runtime/WebView2Loader.dll "$folder/"
+  cp build/windows/src/shell/win32/duvrel.exe build/windows/tools/webview2_runtime/chromium/runtime/WebView2Loader.dll "$folder/"
   host=$(sed -n 's/^DUVREL_SERVICE_HOST:STRING=//p' build/windows/CMakeCache.txt)
-  export DUVREL_CHROMIUM_COMPANION="$PWD/build/host/src/devhost/duvrel-devhost"
+  export DUVREL_CHROMIUM_COMPANION="$PWD/build/host/tools/relay/duvrel-relay"
   [ -z "$live" ] && export DUVREL_CHROMIUM_SERVE="https://${host:-app.duvrelstudy.com}=$PWD/demo"
   export WINEPREFIX="${WINEPREFIX:-$PWD/build/windows/run-prefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   mkdir -p "$WINEPREFIX"

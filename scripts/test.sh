@@ -8,8 +8,9 @@ scripts/setup.sh
 
 run_preset() {
   local preset=$1
+  shift
   echo "== $preset: configure and build"
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" -j2
   echo "== $preset: tests"
   ctest --preset "$preset" -j2
@@ -25,5 +26,6 @@ if [ "${DUVREL_SKIP_SANITIZERS:-0}" != 1 ]; then
   echo "== host-asan: tests"
   ctest --preset host-asan -j2 -R '^host\.'
 fi
-run_preset windows
+# The Chromium-backed runtime's end-to-end test starts the host build's relay companion.
+run_preset windows -DDUVREL_RELAY_COMPANION="$PWD/build/host/tools/relay/duvrel-relay"
 echo "== all suites passed"

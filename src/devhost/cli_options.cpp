@@ -10,7 +10,6 @@ namespace duvrel::devhost {
 std::string cli_usage() {
   return "usage: duvrel-devhost [--headless] [--console] [--timeout SECONDS] [--browser-log]\n"
          "                      [--serve DIR] [URL]\n"
-         "       duvrel-devhost --relay-connect 127.0.0.1:PORT [--headed] [--browser-log]\n"
          "  Shows URL (default: the service start address) in a Duvrel-like app window, with the\n"
          "  page bridge and the local origin.\n"
          "  --serve DIR     answer the service origin (https://" +
@@ -21,14 +20,7 @@ std::string cli_usage() {
          "  --timeout S     end S seconds after the first navigation (fractions allowed)\n"
          "  --browser-log   let the browser's own diagnostics through to standard error\n"
          "  Ends when the window is closed. Every run uses a fresh browser profile, removed\n"
-         "  at the end; downloads go to the download folder.\n"
-         "\n"
-         "  --relay-connect 127.0.0.1:PORT\n"
-         "                  relay mode, for the Windows test runtime: connects to PORT, sends the\n"
-         "                  token from DUVREL_RELAY_TOKEN, starts a headless browser (--headed:\n"
-         "                  with its window) and passes DevTools messages between the two. No\n"
-         "                  bridge, no page of its own. Ends the browser when the connection\n"
-         "                  closes (exit 0) and the connection when the browser ends (exit 1).\n";
+         "  at the end; downloads go to the download folder.\n";
 }
 
 Result<CliOptions> parse_cli(const std::vector<std::string>& args) {
@@ -41,11 +33,6 @@ Result<CliOptions> parse_cli(const std::vector<std::string>& args) {
       options.console = true;
     } else if (a == "--browser-log") {
       options.browser_log = true;
-    } else if (a == "--headed") {
-      options.headed = true;
-    } else if (a == "--relay-connect") {
-      if (i + 1 == args.size()) return make_error("--relay-connect needs 127.0.0.1:PORT");
-      options.relay_connect = args[++i];
     } else if (a == "--help" || a == "-h") {
       options.help = true;
     } else if (a == "--serve") {
@@ -68,14 +55,6 @@ Result<CliOptions> parse_cli(const std::vector<std::string>& args) {
     } else {
       options.url = a;
     }
-  }
-  if (options.relay_connect) {
-    if (options.headless || options.console || options.timeout || !options.serve.empty() ||
-        !options.url.empty()) {
-      return make_error("--relay-connect takes only --headed and --browser-log");
-    }
-  } else if (options.headed) {
-    return make_error("--headed is for --relay-connect (a window is the default otherwise)");
   }
   return options;
 }

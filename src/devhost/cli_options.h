@@ -1,6 +1,5 @@
 // The development host's command line:
 //   duvrel-devhost [--headless] [--console] [--timeout SECONDS] [--browser-log] [--serve DIR] [URL]
-//   duvrel-devhost --relay-connect 127.0.0.1:PORT [--headed] [--browser-log]   (see relay.h)
 #pragma once
 
 #include <chrono>
@@ -20,10 +19,6 @@ struct CliOptions {
   std::string url;            // empty: the service start address
   std::string serve;          // a folder that answers for the service origin; empty: none
   bool help = false;
-  // Relay mode: the address as given (checked by the relay), and whether the browser shows its
-  // window there (it is headless by default).
-  std::optional<std::string> relay_connect;
-  bool headed = false;
 };
 
 // `args` without the program name.

@@ -24,22 +24,18 @@ DevToolsClient::DevToolsClient(std::unique_ptr<BrowserProcess> process,
 
 DevToolsClient::~DevToolsClient() {
   mailbox_->close();
+  commands_.clear();  // their owners are going too
   shutdown(std::chrono::milliseconds(3000));
 }
 
 std::int64_t DevToolsClient::send(std::string_view session, std::string_view method, Json params,
                                   ReplyHandler on_reply) {
   if (!connected_) return 0;
-  const std::int64_t id = next_id_++;
-  Json message = Json::object();
-  message["id"] = id;
-  message["method"] = method;
-  message["params"] = std::move(params);
-  if (!session.empty()) message["sessionId"] = session;
-  if (on_reply) pending_.emplace(id, std::move(on_reply));
-  pipe_.queue(to_wire(message));
+  devtools::Commands::Outgoing command =
+      commands_.command(session, method, std::move(params), std::move(on_reply));
+  pipe_.queue(std::move(command.text));
   if (pipe_.flush() == MessagePipe::Status::closed) disconnect();
-  return id;
+  return command.id;
 }
 
 bool DevToolsClient::pump(std::chrono::milliseconds wait) {
@@ -79,28 +75,15 @@ bool DevToolsClient::pump(std::chrono::milliseconds wait) {
 }
 
 void DevToolsClient::dispatch(const std::string& text) {
-  std::optional<Json> message = parse_json(text);
-  if (!message || !message->is_object()) return;
-  if (const std::optional<std::int64_t> id = integer_member(*message, "id")) {
-    const auto it = pending_.find(*id);
-    if (it == pending_.end()) return;
-    ReplyHandler handler = std::move(it->second);
-    pending_.erase(it);
-    handler(*message);
-    return;
-  }
-  if (!on_event_) return;
-  Event event{string_member(*message, "sessionId"), string_member(*message, "method"),
-              object_member(*message, "params")};
-  if (event.method.empty()) return;
-  on_event_(event);
+  std::optional<Event> event = commands_.receive(text);
+  if (event && on_event_) on_event_(*event);
 }
 
 void DevToolsClient::disconnect() {
   if (!connected_) return;
   connected_ = false;
   pipe_.forget_write_fd();
-  pending_.clear();
+  commands_.fail_all("browser is gone");
 }
 
 Result<Json> DevToolsClient::call(std::string_view session, std::string_view method, Json params,
@@ -117,14 +100,14 @@ Result<Json> DevToolsClient::call(std::string_view session, std::string_view met
     pump(left);
   }
   if (!reply) {
-    pending_.erase(id);  // its handler refers to this frame
+    commands_.forget(id);  // its handler refers to this frame
     return make_error(connected_ ? std::string(method) + ": no reply in time"
                                  : std::string(method) + ": browser is gone");
   }
-  if (const Json* error = member(*reply, "error")) {
-    return make_error(std::string(method) + ": " + string_member(*error, "message"));
+  if (const std::optional<std::string> error = devtools::reply_error(*reply)) {
+    return make_error(std::string(method) + ": " + *error);
   }
-  return object_member(*reply, "result");
+  return devtools::object_member(*reply, "result");
 }
 
 void DevToolsClient::shutdown(std::chrono::milliseconds grace) {

@@ -9,26 +9,24 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "common/result.h"
 #include "devhost/browser_process.h"
-#include "devhost/json.h"
 #include "devhost/mailbox.h"
 #include "devhost/message_pipe.h"
+#include "devtools/commands.h"
+#include "devtools/json.h"
 
 namespace duvrel::devhost {
 
-struct Event {
-  std::string session;  // empty for the browser session
-  std::string method;
-  Json params;
-};
+using devtools::Event;
+using devtools::Json;
 
 class DevToolsClient {
  public:
-  // Gets the whole reply message: {"id", "result"} or {"id", "error"}.
-  using ReplyHandler = std::function<void(const Json& reply)>;
+  // Gets the whole reply message: {"id", "result"} or {"id", "error"}; a command whose target
+  // crashed or went away, or sent before the browser went, gets an error.
+  using ReplyHandler = devtools::Commands::ReplyHandler;
   using EventHandler = std::function<void(const Event&)>;
 
   static Result<std::unique_ptr<DevToolsClient>> launch(const LaunchOptions& options);
@@ -68,8 +66,7 @@ class DevToolsClient {
   MessagePipe pipe_;
   bool connected_ = true;
   bool in_pump_ = false;
-  std::int64_t next_id_ = 1;
-  std::unordered_map<std::int64_t, ReplyHandler> pending_;
+  devtools::Commands commands_;
   EventHandler on_event_;
 };
 

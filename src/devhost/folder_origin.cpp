@@ -12,17 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "net/folder_path.h"
+#include "net/folder_site.h"
 
 namespace duvrel::devhost {
 namespace {
 
 // Files are carried to the browser base64-encoded inside one protocol message.
 constexpr off_t kLargestFile = 64 * 1024 * 1024;
-
-bool ends_with(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
 
 // Opens `path` below the folder; the kernel refuses any step that would leave it.
 int open_beneath(int folder_fd, const std::string& path) {
@@ -34,15 +30,6 @@ int open_beneath(int folder_fd, const std::string& path) {
     fd = ::syscall(SYS_openat2, folder_fd, path.empty() ? "." : path.c_str(), &how, sizeof how);
   } while (fd < 0 && errno == EINTR);
   return static_cast<int>(fd);
-}
-
-net::Response text_answer(std::uint16_t status, std::string_view text) {
-  net::Response response;
-  response.status = status;
-  response.headers.append("Content-Type", "text/plain; charset=utf-8");
-  response.headers.append("Cache-Control", "no-store");
-  response.body.assign(text.begin(), text.end());
-  return response;
 }
 
 enum class Found { file, folder, missing, failed };
@@ -130,51 +117,27 @@ bool FolderOrigin::owns(std::string_view url) const {
 }
 
 net::Response FolderOrigin::answer(const net::Request& request) const {
-  if (request.method != "GET" && request.method != "HEAD") {
-    net::Response refused = text_answer(405, "only GET and HEAD are served from the folder\n");
-    refused.headers.append("Allow", "GET, HEAD");
-    return refused;
-  }
   std::string_view path = std::string_view(request.url).substr(origin_.size());
   const std::size_t query = path.find_first_of("?#");
   const std::string_view query_text =
       query == std::string_view::npos ? std::string_view() : path.substr(query);
   path = path.substr(0, query);
-  const std::string not_found = "not found: " + std::string(path) + "\n";
-
-  const std::optional<std::string> relative = net::folder_relative_path(path);
-  if (!relative) return text_answer(404, not_found);
-
-  std::string file = *relative;
-  Opened entry = open_entry(folder_fd_, file);
-  if (entry.found == Found::folder) {
-    if (!ends_with(path, "/")) {
-      // Relative links in the folder's page must resolve inside the folder.
-      net::Response moved = text_answer(301, "");
-      moved.headers.append("Location", std::string(path) + "/" + std::string(query_text));
-      return moved;
+  return net::answer_from_folder(request.method, path, query_text, [this](const std::string& file) {
+    net::FolderEntry entry;
+    const Opened opened = open_entry(folder_fd_, file);
+    if (opened.found == Found::folder) entry.kind = net::FolderEntry::Kind::folder;
+    if (opened.found == Found::failed) entry.kind = net::FolderEntry::Kind::refused;
+    if (opened.found != Found::file) return entry;
+    entry.kind = net::FolderEntry::Kind::file;
+    auto bytes = read_all(opened.fd);
+    ::close(opened.fd);
+    if (bytes) {
+      entry.bytes = std::move(bytes).value();
+    } else {
+      entry.error = bytes.error().message;
     }
-    file = file.empty() ? "index.html" : file + "/index.html";
-    entry = open_entry(folder_fd_, file);
-    if (entry.found == Found::folder) entry.found = Found::missing;
-  } else if (entry.found == Found::missing && !file.empty() && !ends_with(path, "/")) {
-    // Clean addresses: /home answers home.html.
-    file += ".html";
-    entry = open_entry(folder_fd_, file);
-    if (entry.found == Found::folder) entry.found = Found::missing;
-  }
-  // Whatever could not be opened (a step out of the folder included) is simply not there.
-  if (entry.found != Found::file) return text_answer(404, not_found);
-
-  auto bytes = read_all(entry.fd);
-  ::close(entry.fd);
-  if (!bytes) return text_answer(500, bytes.error().message + "\n");
-  net::Response response;
-  response.headers.append("Content-Type", std::string(net::folder_content_type(file)));
-  // Edits in the folder show on the next reload.
-  response.headers.append("Cache-Control", "no-store");
-  if (request.method == "GET") response.body = std::move(bytes).value();
-  return response;
+    return entry;
+  });
 }
 
 }  // namespace duvrel::devhost

@@ -2,14 +2,10 @@
 // service's developers see their files at the service's real origin, inside the web view, with
 // the bridge and the local origin as in production.
 //
-// A request path names a file below the folder (net/folder_path.h says which paths do):
-//   /a/b.css      the file a/b.css, its type by extension
-//   /a/           a/index.html
-//   /a            a/ is a folder: a redirect to /a/; a is missing but a.html exists: a.html
-//   anything else 404
-// Nothing outside the folder is ever read: net::folder_relative_path refuses every path that
-// could step out before the file system is asked, and the kernel resolves the rest beneath the
-// folder (a symlink leading out of it, or any absolute symlink, fails to open).
+// The paths and answers are the folder-site router's (net/folder_site.h). Nothing outside the
+// folder is ever read: net::folder_relative_path refuses every path that could step out before
+// the file system is asked, and the kernel resolves the rest beneath the folder (a symlink
+// leading out of it, or any absolute symlink, fails to open).
 #pragma once
 
 #include <string>

@@ -4,11 +4,19 @@
 #include <utility>
 
 #include "assets/local_scheme.h"
-#include "devhost/base64.h"
-#include "devhost/console_format.h"
-#include "devhost/page_shim.h"
+#include "devtools/console_text.h"
+#include "devtools/fetch.h"
+#include "devtools/message_entry.h"
 
 namespace duvrel::devhost {
+
+using devtools::array_member;
+using devtools::bool_member;
+using devtools::integer_member;
+using devtools::member;
+using devtools::object_member;
+using devtools::string_member;
+
 namespace {
 
 // The bridge's endpoint scheme. Both schemes reach the bridge as http://<scheme>.<anything>,
@@ -98,7 +106,7 @@ Host::Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client,
       client_(std::move(client)),
       served_(std::move(served)),
       answers_dialogs_(headless) {
-  document_scripts_.push_back(message_entry_script());
+  document_scripts_.emplace_back(devtools::message_entry_script());
   for (std::string& script : bridge_.page_scripts()) document_scripts_.push_back(std::move(script));
   client_->set_event_handler([this](const Event& event) { on_event(event); });
 }
@@ -167,12 +175,9 @@ std::vector<FrameContext> Host::frames(std::string_view root_session) const {
   while (!queue.empty()) {
     const std::string current = std::move(queue.back());
     queue.pop_back();
-    const auto it = sessions_.find(current);
-    if (it == sessions_.end()) continue;
-    for (const auto& [context, frame] : it->second.context_frames) {
-      const auto url = it->second.frame_urls.find(frame);
-      found.push_back(FrameContext{current, context, frame,
-                                   url == it->second.frame_urls.end() ? "" : url->second});
+    if (!sessions_.contains(current)) continue;
+    for (const auto& [context, frame] : frames_.contexts(current)) {
+      found.push_back(FrameContext{current, context, frame, frames_.url_of(frame)});
     }
     for (const auto& [id, session] : sessions_) {
       if (session.parent == current) queue.push_back(id);
@@ -219,43 +224,28 @@ void Host::on_event(const Event& event) {
     on_attached(event.session, p);
   } else if (m == "Target.detachedFromTarget") {
     sessions_.erase(string_member(p, "sessionId"));
+    frames_.forget_session(string_member(p, "sessionId"));
     refused_sessions_.erase(string_member(p, "sessionId"));
   } else if (m == "Page.javascriptDialogOpening" && answers_dialogs_) {
     // Alerts are taken as read and questions declined, so the page goes on (a headed browser
     // shows the dialog in the app window instead).
     const bool accept = string_member(p, "type") == "alert";
     send(event.session, "Page.handleJavaScriptDialog", Json{{"accept", accept}});
-    if (console_sink_) console_sink_(ConsoleMessage{event.session, format_dialog_answer(p, accept)});
+    if (console_sink_)
+      console_sink_(ConsoleMessage{event.session, devtools::format_dialog_answer(p, accept)});
   } else if (m == "Runtime.bindingCalled") {
     on_binding_called(event.session, p);
   } else if (m == "Runtime.consoleAPICalled" || m == "Runtime.exceptionThrown") {
     if (console_sink_) {
       console_sink_(ConsoleMessage{event.session, m == "Runtime.consoleAPICalled"
-                                                      ? format_console_call(p)
-                                                      : format_uncaught_exception(p)});
+                                                      ? devtools::format_console_call(p)
+                                                      : devtools::format_uncaught_exception(p)});
     }
-  } else if (auto it = sessions_.find(event.session); it != sessions_.end()) {
-    Session& s = it->second;
-    if (m == "Runtime.executionContextCreated") {
-      const Json& context = object_member(p, "context");
-      const Json& aux = object_member(context, "auxData");
-      const std::optional<std::int64_t> id = integer_member(context, "id");
-      // Bindings, and so posted messages, exist only in the main world.
-      if (id && bool_member(aux, "isDefault")) s.context_frames[*id] = string_member(aux, "frameId");
-    } else if (m == "Runtime.executionContextDestroyed") {
-      if (auto id = integer_member(p, "executionContextId")) s.context_frames.erase(*id);
-    } else if (m == "Runtime.executionContextsCleared") {
-      s.context_frames.clear();
-    } else if (m == "Page.frameNavigated") {
-      const Json& frame = object_member(p, "frame");
-      s.frame_urls[string_member(frame, "id")] =
-          string_member(frame, "url") + string_member(frame, "urlFragment");
-      // A new top document: requests held for the old one's documents end as failed.
-      if (member(frame, "parentId") == nullptr) bridge_.release_held_requests();
-    } else if (m == "Page.navigatedWithinDocument") {
-      s.frame_urls[string_member(p, "frameId")] = string_member(p, "url");
-    } else if (m == "Page.frameDetached") {
-      s.frame_urls.erase(string_member(p, "frameId"));
+  } else if (sessions_.contains(event.session)) {
+    frames_.on_event(event.session, m, p);
+    // A new top document: requests held for the old one's documents end as failed.
+    if (m == "Page.frameNavigated" && member(object_member(p, "frame"), "parentId") == nullptr) {
+      bridge_.release_held_requests();
     }
   }
 
@@ -291,13 +281,16 @@ void Host::on_attached(const std::string& parent, const Json& params) {
   if (holds_documents(s.type)) {
     send(session, "Page.enable");
     send(session, "Page.getFrameTree", Json::object(), [this, session](const Json& reply) {
-      on_frame_tree(session, object_member(object_member(reply, "result"), "frameTree"));
+      // The reply is newer than every event before it on this session, so it may overwrite.
+      if (sessions_.contains(session)) {
+        frames_.on_frame_tree(object_member(object_member(reply, "result"), "frameTree"));
+      }
     });
     send(session, "Runtime.enable");
     for (const std::string& script : document_scripts_) {
       send(session, "Page.addScriptToEvaluateOnNewDocument", Json{{"source", script}});
     }
-    send(session, "Runtime.addBinding", Json{{"name", kMessageBindingName}});
+    send(session, "Runtime.addBinding", Json{{"name", devtools::kMessageBinding}});
     // Frames of other sites live in targets of their own, attached (paused) below this one.
     send(session, "Target.setAutoAttach", auto_attach_params());
   }
@@ -308,31 +301,21 @@ void Host::on_attached(const std::string& parent, const Json& params) {
        });
 }
 
-void Host::on_frame_tree(const std::string& session, const Json& tree) {
-  const auto it = sessions_.find(session);
-  if (it == sessions_.end()) return;
-  // The reply is newer than every event before it on this session, so it may overwrite.
-  const Json& frame = object_member(tree, "frame");
-  const std::string id = string_member(frame, "id");
-  if (!id.empty()) {
-    it->second.frame_urls[id] = string_member(frame, "url") + string_member(frame, "urlFragment");
-  }
-  for (const Json& child : array_member(tree, "childFrames")) on_frame_tree(session, child);
-}
-
 void Host::on_binding_called(const std::string& session, const Json& params) {
-  if (string_member(params, "name") != kMessageBindingName) return;
+  if (string_member(params, "name") != devtools::kMessageBinding) return;
+  // Like the program, the bridge reads text messages only (anything else is posted as JSON).
+  const std::optional<devtools::PostedMessage> posted =
+      devtools::read_posted_message(string_member(params, "payload"));
+  if (!posted || !posted->is_text) return;
   const std::optional<std::int64_t> context = integer_member(params, "executionContextId");
-  const auto s = sessions_.find(session);
-  if (!context || s == sessions_.end()) return;
-  const auto frame = s->second.context_frames.find(*context);
-  if (frame == s->second.context_frames.end()) return;
-  const auto url = s->second.frame_urls.find(frame->second);
+  if (!context || !sessions_.contains(session)) return;
+  const std::optional<std::string> frame = frames_.frame_of(session, *context);
+  if (!frame) return;
+  const std::string url = frames_.url_of(*frame);
   // A document we cannot name (an initial empty document, say) has nothing to post from.
-  if (url == s->second.frame_urls.end() || url->second.empty()) return;
+  if (url.empty()) return;
 
-  const std::optional<std::string> reply =
-      bridge_.handle_message(string_member(params, "payload"), url->second);
+  const std::optional<std::string> reply = bridge_.handle_message(posted->body, url);
   if (reply) {
     send(session, "Runtime.evaluate", Json{{"expression", *reply}, {"contextId", *context}});
   }
@@ -345,7 +328,7 @@ void Host::on_request_paused(const Json& params) {
     fail_request(request_id);  // a refused window's document
     return;
   }
-  std::string url = string_member(request, "url");
+  const std::string url = string_member(request, "url");
   const bool endpoint = starts_with(url, intercept_prefix(kEndpointScheme));
   const bool served = served_ && starts_with(url, served_->origin + "/");
   if (!endpoint && !served && !starts_with(url, intercept_prefix(assets::kLocalScheme))) {
@@ -358,28 +341,7 @@ void Host::on_request_paused(const Json& params) {
     return;
   }
 
-  net::Request r;
-  r.method = string_member(request, "method");
-  r.url = std::move(url);
-  for (const auto& [name, value] : object_member(request, "headers").items()) {
-    if (!value.is_string()) continue;
-    // Repeated fields arrive joined by newlines (which no field value can hold).
-    const std::string& joined = value.get_ref<const std::string&>();
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t end = joined.find('\n', start);
-      r.headers.append(name, joined.substr(start, end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-  }
-  // The exact bytes; request.postData would have replaced what is not UTF-8.
-  for (const Json& entry : array_member(request, "postDataEntries")) {
-    if (auto bytes = base64_decode(string_member(entry, "bytes"))) {
-      r.body.insert(r.body.end(), bytes->begin(), bytes->end());
-    }
-  }
-
+  net::Request r = devtools::paused_request(params);
   if (served) {
     awaiting_answer_.insert(request_id);
     fulfill(request_id, served_->answer(r));
@@ -404,14 +366,7 @@ void Host::fulfill(const std::string& request_id, net::Response response) {
     fail_request(request_id);
     return;
   }
-  Json headers = Json::array();
-  for (const auto& [name, value] : response.headers) {
-    headers.push_back(Json{{"name", name}, {"value", value}});
-  }
-  Json params{{"requestId", request_id},
-              {"responseCode", response.status},
-              {"responseHeaders", std::move(headers)},
-              {"body", base64_encode(response.body)}};
+  Json params = devtools::fulfil_params(request_id, response);
   send("", "Fetch.fulfillRequest", std::move(params), [this, request_id](const Json& reply) {
     // An answer the browser refuses (a status or header it cannot carry) must not leave the page
     // waiting forever. When the tab is already gone this fails too, harmlessly.

@@ -29,7 +29,7 @@
 
 #include "common/result.h"
 #include "devhost/devtools_client.h"
-#include "devhost/json.h"
+#include "devtools/frame_map.h"
 #include "net/http.h"
 #include "shell/engine_bridge.h"
 
@@ -136,15 +136,12 @@ class Host {
     std::string parent;  // "" for targets attached to the browser session
     std::uint64_t attach_order = 0;
     bool ready = false;
-    std::unordered_map<std::int64_t, std::string> context_frames;  // main-world context -> frame
-    std::unordered_map<std::string, std::string> frame_urls;
   };
 
   Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client,
        std::optional<ServedOrigin> served, bool headless);
   void on_event(const Event& event);
   void on_attached(const std::string& parent, const Json& params);
-  void on_frame_tree(const std::string& session, const Json& tree);
   void on_binding_called(const std::string& session, const Json& params);
   void on_request_paused(const Json& params);
   void fulfill(const std::string& request_id, net::Response response);
@@ -159,6 +156,7 @@ class Host {
   bool answers_dialogs_ = false;
   std::vector<std::string> document_scripts_;  // the message entry, then the bridge's scripts
   std::unordered_map<std::string, Session> sessions_;
+  devtools::FrameMap frames_;
   std::uint64_t attach_count_ = 0;
   std::unordered_set<std::string> awaiting_answer_;  // paused requests the bridge will answer
   int ipc_failures_left_ = 0;

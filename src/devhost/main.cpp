@@ -11,7 +11,6 @@
 #include "devhost/host.h"
 #include "devhost/launch.h"
 #include "devhost/make_bridge.h"
-#include "devhost/relay.h"
 
 namespace {
 
@@ -27,30 +26,6 @@ void install_stop_handlers() {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
-}
-
-// Relay mode (see relay.h). Refusals are one line and status 2, before anything connects.
-int relay_main(const duvrel::devhost::CliOptions& options) {
-  using namespace duvrel;
-  auto port = devhost::parse_relay_address(*options.relay_connect);
-  if (!port) {
-    std::fprintf(stderr, "duvrel-devhost: %s\n", port.error().message.c_str());
-    return 2;
-  }
-  auto token = devhost::check_relay_token(std::getenv(devhost::kRelayTokenVariable));
-  if (!token) {
-    std::fprintf(stderr, "duvrel-devhost: %s\n", token.error().message.c_str());
-    return 2;
-  }
-  // The browser and its helpers have no business with it.
-  ::unsetenv(devhost::kRelayTokenVariable);
-  install_stop_handlers();
-  devhost::RelaySetup setup;
-  setup.port = *port;
-  setup.token = std::move(token).value();
-  setup.browser.headless = !options.headed;
-  setup.browser.browser_log = options.browser_log;
-  return devhost::run_relay(setup, g_stop);
 }
 
 }  // namespace
@@ -69,7 +44,6 @@ int main(int argc, char** argv) {
     std::fputs(devhost::cli_usage().c_str(), stdout);
     return 0;
   }
-  if (options->relay_connect) return relay_main(*options);
   if (auto problem = devhost::display_problem(*options)) {
     std::fprintf(stderr, "duvrel-devhost: %s\n", problem->c_str());
     return 1;

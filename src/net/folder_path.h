@@ -17,7 +17,8 @@ namespace duvrel::net {
 // separators, or nothing when it is refused. The empty text stands for the folder itself.
 std::optional<std::string> folder_relative_path(std::string_view url_path);
 
-// The Content-Type for a file name (or a path ending in one), by its extension in any case.
-std::string_view folder_content_type(std::string_view file_name);
+// The Content-Type for a file name (or a path ending in one), by its extension in any case, from
+// the table the local origin shares (net/extension_types.h); text types are UTF-8.
+std::string folder_content_type(std::string_view file_name);
 
 }  // namespace duvrel::net

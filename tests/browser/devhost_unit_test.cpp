@@ -1,5 +1,5 @@
-// The development host's pieces that need no browser: message framing on the pipe, base64 and
-// the command line.
+// The development host's pieces that need no browser: message framing on the pipe and the command
+// line.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "devhost/base64.h"
 #include "devhost/cli_options.h"
 #include "devhost/download_folder.h"
-#include "devhost/json.h"
 #include "devhost/message_pipe.h"
 
 namespace duvrel::devhost {
@@ -79,40 +77,6 @@ TEST(MessagePipeWriting, KeepsWhatThePipeDidNotTakeAndReportsAGoneReader) {
   ::close(fds[1]);
 }
 
-TEST(Base64, RoundTripsAndRejectsMalformedText) {
-  const std::vector<std::pair<std::string, std::string>> vectors = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
-      {std::string("\x00\xff\xfe", 3), "AP/+"},
-  };
-  for (const auto& [plain, encoded] : vectors) {
-    const std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
-    EXPECT_EQ(base64_encode(bytes), encoded);
-    EXPECT_EQ(base64_decode(encoded), bytes) << encoded;
-  }
-  for (const char* bad : {"Zg=", "Zg", "Z===", "=Zg=", "Zg=A", "Zg==Zm8=", "Zm9v!A==", "Zm 9v"}) {
-    EXPECT_FALSE(base64_decode(bad).has_value()) << bad;
-  }
-}
-
-TEST(ProtocolJson, UnpairedSurrogateEscapesReadAsReplacementCharacter) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {R"(["a\ud800b"])", "a\xEF\xBF\xBD" "b"},                  // high half alone
-      {R"(["\uDC00"])", "\xEF\xBF\xBD"},                         // low half alone
-      {R"(["\ud800"])", "\xEF\xBF\xBD"},                         // at the end
-      {R"(["\ud800\ud800\udc00"])", "\xEF\xBF\xBD\xF0\x90\x80\x80"},  // then a real pair
-      {R"(["\\ud800"])", "\\ud800"},                            // an escaped backslash, not an escape
-      {R"(["\ud83d\ude00 ok"])", "\xF0\x9F\x98\x80 ok"},           // a pair stays as it is
-  };
-  for (const auto& [text, expected] : cases) {
-    const std::optional<Json> parsed = parse_json(text);
-    ASSERT_TRUE(parsed.has_value()) << text;
-    EXPECT_EQ((*parsed)[0], expected) << text;
-  }
-  EXPECT_FALSE(parse_json(R"(["unterminated)").has_value());
-  EXPECT_FALSE(parse_json(R"(["\ud800)").has_value());
-}
-
 TEST(DevhostCommandLine, ReadsOptionsAndUrl) {
   auto all = parse_cli({"--headless", "--console", "--timeout", "2.5", "--browser-log",
                         "http://127.0.0.1:8000/x"});
@@ -134,14 +98,6 @@ TEST(DevhostCommandLine, ReadsOptionsAndUrl) {
   EXPECT_EQ(served->serve, "site");
   EXPECT_EQ(served->url, "https://host.test/x");
   EXPECT_TRUE(none->serve.empty());
-  EXPECT_FALSE(none->relay_connect.has_value());
-
-  // The address is checked by the relay itself (see relay_test.cpp).
-  auto relay = parse_cli({"--headed", "--relay-connect", "127.0.0.1:9", "--browser-log"});
-  ASSERT_TRUE(relay.ok()) << relay.error().message;
-  EXPECT_EQ(relay->relay_connect, "127.0.0.1:9");
-  EXPECT_TRUE(relay->headed);
-  EXPECT_TRUE(relay->browser_log);
 
   for (const std::vector<std::string>& bad :
        std::vector<std::vector<std::string>>{{"--timeout"},

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "devhost/console_format.h"
+#include "devtools/console_text.h"
 
 namespace duvrel::browsertest {
 
@@ -22,7 +22,7 @@ devhost::HostOptions test_host_options() {
 Result<std::unique_ptr<Tab>> Tab::open(devhost::Host& host) {
   auto created = host.call("", "Target.createTarget", Json{{"url", "about:blank"}});
   if (!created) return created.error();
-  const std::string target_id = devhost::string_member(*created, "targetId");
+  const std::string target_id = devtools::string_member(*created, "targetId");
   std::optional<std::string> session;
   const bool ready = host.run_until(
       [&] {
@@ -45,10 +45,10 @@ Tab::Tab(devhost::Host& host, std::string target_id, std::string session)
           lifecycle->push_back(event.params);
         } else if (event.method == "Runtime.consoleAPICalled" &&
                    host_.in_session_tree(event.session, session_)) {
-          console->push_back(devhost::format_console_call(event.params));
+          console->push_back(devtools::format_console_call(event.params));
         } else if (event.method == "Runtime.exceptionThrown" &&
                    host_.in_session_tree(event.session, session_)) {
-          console->push_back(devhost::format_uncaught_exception(event.params));
+          console->push_back(devtools::format_uncaught_exception(event.params));
         }
       });
 }
@@ -64,18 +64,18 @@ Result<Unit> Tab::navigate(const std::string& url) {
   lifecycle_->clear();
   auto navigated = host_.call(session_, "Page.navigate", Json{{"url", url}});
   if (!navigated) return navigated.error();
-  if (const std::string failure = devhost::string_member(*navigated, "errorText");
+  if (const std::string failure = devtools::string_member(*navigated, "errorText");
       !failure.empty()) {
     return make_error(url + ": " + failure);
   }
-  const std::string frame = devhost::string_member(*navigated, "frameId");
-  const std::string loader = devhost::string_member(*navigated, "loaderId");
+  const std::string frame = devtools::string_member(*navigated, "frameId");
+  const std::string loader = devtools::string_member(*navigated, "loaderId");
   const bool loaded = host_.run_until(
       [&] {
         for (const Json& e : *lifecycle_) {
-          if (devhost::string_member(e, "name") == "load" &&
-              devhost::string_member(e, "frameId") == frame &&
-              (loader.empty() || devhost::string_member(e, "loaderId") == loader)) {
+          if (devtools::string_member(e, "name") == "load" &&
+              devtools::string_member(e, "frameId") == frame &&
+              (loader.empty() || devtools::string_member(e, "loaderId") == loader)) {
             return true;
           }
         }
@@ -115,15 +115,15 @@ Result<Json> Tab::evaluate(const std::string& expression,
   }
   auto evaluated = host_.call(session, "Runtime.evaluate", std::move(params));
   if (!evaluated) return evaluated.error();
-  if (const Json* details = devhost::member(*evaluated, "exceptionDetails")) {
-    const Json& exception = devhost::object_member(*details, "exception");
-    std::string text = devhost::string_member(exception, "description");
-    if (text.empty()) text = devhost::to_wire(devhost::object_member(exception, "value"));
-    if (text.empty() || text == "{}") text = devhost::string_member(*details, "text");
+  if (const Json* details = devtools::member(*evaluated, "exceptionDetails")) {
+    const Json& exception = devtools::object_member(*details, "exception");
+    std::string text = devtools::string_member(exception, "description");
+    if (text.empty()) text = devtools::to_wire(devtools::object_member(exception, "value"));
+    if (text.empty() || text == "{}") text = devtools::string_member(*details, "text");
     return make_error("page threw: " + text);
   }
-  const Json& result = devhost::object_member(*evaluated, "result");
-  if (const Json* value = devhost::member(result, "value")) return *value;
+  const Json& result = devtools::object_member(*evaluated, "result");
+  if (const Json* value = devtools::member(result, "value")) return *value;
   return Json();
 }
 

@@ -42,7 +42,7 @@
 
 namespace duvrel::browsertest {
 
-using devhost::Json;
+using devtools::Json;
 using namespace std::chrono_literals;
 
 // How long a test waits for the browser before it calls something a failure.

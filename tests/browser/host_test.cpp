@@ -14,7 +14,7 @@ constexpr char kTraceScript[] =
     "  order: (window.__duvrelTestOrder || []).join(','),\n"
     "  entryAtBridgeScript: window.__duvrelTestEntry,\n"
     "  postMessage: typeof (window.chrome && chrome.webview && chrome.webview.postMessage),\n"
-    "  binding: typeof window.__duvrelDevhostPostMessage,\n"
+    "  binding: typeof window.__duvrelEngineMessage,\n"
     "};</script>";
 
 const Json kExpectedTrace = {

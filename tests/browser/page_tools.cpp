@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "devhost/base64.h"
+#include "devtools/base64.h"
 #include "harness.h"
 #include "shell/bridge_process.h"
 
@@ -147,7 +147,7 @@ int screenshots(const std::filesystem::path& dir) {
     if (!(*tab)->navigate("http://duvrel.localhost/")) return 1;
     auto shot = (*host)->call(session, "Page.captureScreenshot", Json{{"format", "png"}});
     if (!shot) return 1;
-    auto png = devhost::base64_decode(devhost::string_member(*shot, "data"));
+    auto png = devtools::base64_decode(devtools::string_member(*shot, "data"));
     if (!png) return 1;
     const auto path = dir / (std::string("offline-") + scheme + ".png");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),

@@ -1,4 +1,4 @@
-// duvrel-devhost --relay-connect: the companion the Windows test runtime starts. The tests play the
+// duvrel-relay (tools/relay): the companion the Windows test runtime starts. The tests play the
 // Windows side: they listen on loopback, start the real program with a token and speak the relay
 // protocol to it.
 #include <fcntl.h>
@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "devhost/relay.h"
+#include "devtools/base64.h"
 #include "harness.h"
+#include "relay/relay.h"
+#include "relay/served_folders.h"
 #include "relay_peer.h"
 
 extern char** environ;
@@ -40,7 +42,7 @@ struct Companion {
 Companion start_companion(const std::vector<std::string>& args,
                           const std::optional<std::string>& token) {
   std::vector<std::string> env;
-  const std::string prefix = std::string(devhost::kRelayTokenVariable) + "=";
+  const std::string prefix = std::string(relay::kRelayTokenVariable) + "=";
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
   }
@@ -49,7 +51,7 @@ Companion start_companion(const std::vector<std::string>& args,
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::vector<std::string> all{DUVREL_DEVHOST_EXE};
+  std::vector<std::string> all{DUVREL_RELAY_EXE};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
@@ -147,7 +149,7 @@ TEST(RelayCompanion, PassesMessagesBothWaysAndEndsWithTheSocket) {
   const std::vector<std::string> environment = proc_strings(relayed.browser, "environ");
   ASSERT_FALSE(environment.empty());
   for (const std::string& variable : environment) {
-    EXPECT_NE(variable.rfind(devhost::kRelayTokenVariable, 0), 0u) << variable;
+    EXPECT_NE(variable.rfind(relay::kRelayTokenVariable, 0), 0u) << variable;
   }
 
   wire.send(R"({"id":1,"method":"Browser.getVersion"})");
@@ -233,7 +235,7 @@ TEST(RelayCompanion, ReportsABrowserThatCannotStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Listener listener;
-    devhost::RelaySetup setup;
+    relay::RelaySetup setup;
     setup.port = listener.port();
     setup.token = "t0ken";
     setup.browser.executable = c.executable;
@@ -241,7 +243,7 @@ TEST(RelayCompanion, ReportsABrowserThatCannotStart) {
     const volatile sig_atomic_t stop = 0;
     // The connection completes in the listen queue, so the relay runs to its end before we accept.
     testing::internal::CaptureStderr();
-    const int status = devhost::run_relay(setup, stop);
+    const int status = relay::run_relay(setup, stop);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_NE(said.find(c.error_part), std::string::npos) << said;
@@ -265,16 +267,97 @@ TEST(RelayCompanion, NothingListeningEndsItWithALine) {
     Listener gone;
     port = gone.port();
   }
-  devhost::RelaySetup setup;
+  relay::RelaySetup setup;
   setup.port = port;
   setup.token = "t0ken";
   setup.browser.executable = "/nonexistent/chromium";  // never reached
   const volatile sig_atomic_t stop = 0;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(devhost::run_relay(setup, stop), 1);
+  EXPECT_EQ(relay::run_relay(setup, stop), 1);
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "duvrel-devhost: cannot connect to 127.0.0.1:" + std::to_string(port) +
+  EXPECT_EQ(said, "duvrel-relay: cannot connect to 127.0.0.1:" + std::to_string(port) +
                       ": Connection refused\n");
+}
+
+TEST(RelayCompanion, ParsesItsCommandLine) {
+  // The address is checked by the relay itself (below).
+  auto cli = relay::parse_relay_cli({"--headed", "--relay-connect", "127.0.0.1:9", "--browser-log",
+                                     "--serve", "https://a.test=/srv/a", "--serve",
+                                     "https://b.test:8443=/srv/b=c"});
+  ASSERT_TRUE(cli.ok()) << cli.error().message;
+  EXPECT_EQ(cli->address, "127.0.0.1:9");
+  EXPECT_TRUE(cli->headed);
+  EXPECT_TRUE(cli->browser_log);
+  EXPECT_EQ(cli->serve,
+            (std::vector<std::string>{"https://a.test=/srv/a", "https://b.test:8443=/srv/b=c"}));
+  for (const char* spec : {"/srv/a", "=/srv/a", "https://a.test="}) {
+    EXPECT_FALSE(relay::parse_relay_cli({"--relay-connect", "127.0.0.1:9", "--serve", spec}).ok())
+        << spec;
+  }
+}
+
+// The runtime's served folders are answered here, with the kernel keeping every path inside the
+// folder: a symbolic link leading out is not followed (under Wine a Windows-side check could not
+// tell it from a file).
+TEST(RelayCompanion, AnswersServedFoldersConfinedToTheFolder) {
+  std::string pattern = (fs::temp_directory_path() / "duvrel-relay-serve-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path scratch = pattern;
+  fs::create_directories(scratch / "site" / "sub");
+  std::ofstream(scratch / "site" / "page.html") << "<p>page";
+  std::ofstream(scratch / "site" / "sub" / "index.html") << "<p>sub";
+  std::ofstream(scratch / "secret.txt") << "outside";
+  fs::create_symlink(scratch / "secret.txt", scratch / "site" / "absolute.txt");
+  fs::create_symlink("../secret.txt", scratch / "site" / "relative.txt");
+  fs::create_symlink("page.html", scratch / "site" / "inside.html");
+
+  auto served = relay::ServedFolders::open({"https://s.test=" + (scratch / "site").string()});
+  ASSERT_TRUE(served.ok()) << served.error().message;
+  struct Case {
+    std::string url;
+    std::string method;
+    std::string command;  // what goes to the browser
+    int status;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"https://s.test/page", "GET", "Fetch.fulfillRequest", 200, "<p>page"},
+      {"https://s.test/inside.html", "GET", "Fetch.fulfillRequest", 200, "<p>page"},
+      {"https://s.test/sub?q=1", "GET", "Fetch.fulfillRequest", 301, ""},
+      {"https://s.test/sub/", "HEAD", "Fetch.fulfillRequest", 200, ""},
+      {"https://s.test/absolute.txt", "GET", "Fetch.fulfillRequest", 404,
+       "not found: /absolute.txt\n"},
+      {"https://s.test/relative.txt", "GET", "Fetch.fulfillRequest", 404,
+       "not found: /relative.txt\n"},
+      {"https://s.test/page.html", "POST", "Fetch.fulfillRequest", 405,
+       "only GET and HEAD are served from the folder\n"},
+      {"https://other.test/page.html", "GET", "Fetch.continueRequest", 0, ""},
+  };
+  std::int64_t last_id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.url);
+    const std::string request = devtools::to_wire(
+        Json{{"relay", "serve"}, {"requestId", "R"}, {"url", c.url}, {"method", c.method}});
+    ASSERT_TRUE(relay::ServedFolders::is_request(request));
+    const std::optional<std::string> answer = served->answer(request);
+    ASSERT_TRUE(answer.has_value());
+    const Json command = Json::parse(*answer);
+    EXPECT_EQ(command.value("method", ""), c.command);
+    const std::int64_t id = command.value("id", std::int64_t{0});
+    EXPECT_LT(id, last_id);  // never one of the runtime's ids, never the same twice
+    last_id = id;
+    const Json& params = command["params"];
+    EXPECT_EQ(params.value("requestId", ""), "R");
+    if (c.status == 0) continue;
+    EXPECT_EQ(params.value("responseCode", 0), c.status);
+    const auto body = devtools::base64_decode(params.value("body", ""));
+    ASSERT_TRUE(body.has_value());
+    EXPECT_EQ(std::string(body->begin(), body->end()), c.body);
+  }
+  EXPECT_FALSE(relay::ServedFolders::is_request(R"({"id":1,"method":"Browser.getVersion"})"));
+  EXPECT_FALSE(served->answer(R"({"relay":"serve","url":"https://s.test/page"})").has_value());
+  EXPECT_FALSE(relay::ServedFolders::open({"https://s.test=" + (scratch / "none").string()}).ok());
+  fs::remove_all(scratch);
 }
 
 TEST(RelayCompanion, RefusesWhatIsNotLoopbackOrNotAToken) {
@@ -327,7 +410,7 @@ TEST(RelayCompanion, RefusesWhatIsNotLoopbackOrNotAToken) {
     ASSERT_GT(companion.pid, 0);
     EXPECT_EQ(wait_exit(companion.pid, 10s), 2);
     const std::string said = read_to_end(companion.err);
-    EXPECT_EQ(said.rfind("duvrel-devhost: ", 0), 0u) << said;
+    EXPECT_EQ(said.rfind("duvrel-relay: ", 0), 0u) << said;
     if (c.one_line) {
       EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     }

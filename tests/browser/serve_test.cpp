@@ -180,7 +180,7 @@ class ServedFolder : public RealBridgeSuite {
 
   // [status, Content-Type, body, final URL] of a fetch from the top document.
   Result<Json> fetch(const std::string& path) {
-    return tab().evaluate("fetch(" + devhost::to_wire(Json(path)) +
+    return tab().evaluate("fetch(" + devtools::to_wire(Json(path)) +
                           ").then(async r => [r.status, r.headers.get('Content-Type'), "
                           "await r.text(), r.url])");
   }
@@ -286,8 +286,8 @@ TEST_F(ServedFolder, NewWindowsOpenNothing) {
   auto targets = host().call("", "Target.getTargets");
   ASSERT_OK(targets);
   int pages = 0;
-  for (const Json& info : devhost::array_member(*targets, "targetInfos")) {
-    if (devhost::string_member(info, "type") == "page") ++pages;
+  for (const Json& info : devtools::array_member(*targets, "targetInfos")) {
+    if (devtools::string_member(info, "type") == "page") ++pages;
   }
   EXPECT_EQ(pages, 2);  // the browser's first page and this tab
   // The page stays where it was.

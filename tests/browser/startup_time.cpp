@@ -38,13 +38,13 @@ Result<double> one_run(const devhost::CliOptions& options) {
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   while (std::chrono::steady_clock::now() < deadline) {
     auto painted = host.call(session, "Runtime.evaluate",
-                             devhost::Json{{"expression",
-                                            "(e => e ? performance.timeOrigin + e.startTime : 0)"
-                                            "(performance.getEntriesByName('first-paint')[0])"},
-                                           {"returnByValue", true}});
+                             devtools::Json{{"expression",
+                                             "(e => e ? performance.timeOrigin + e.startTime : 0)"
+                                             "(performance.getEntriesByName('first-paint')[0])"},
+                                            {"returnByValue", true}});
     if (painted) {
-      const devhost::Json* value =
-          devhost::member(devhost::object_member(*painted, "result"), "value");
+      const devtools::Json* value =
+          devtools::member(devtools::object_member(*painted, "result"), "value");
       if (value != nullptr && value->is_number() && value->get<double>() > 0) {
         return value->get<double>() - started;
       }

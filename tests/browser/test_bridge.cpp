@@ -59,7 +59,7 @@ std::vector<std::string> TestBridge::page_scripts() const {
       "window.__duvrelTestEntry = {\n"
       "  postMessage: typeof (window.chrome && window.chrome.webview &&\n"
       "                      window.chrome.webview.postMessage),\n"
-      "  binding: typeof window.__duvrelDevhostPostMessage,\n"
+      "  binding: typeof window.__duvrelEngineMessage,\n"
       "};\n",
       "window.__duvrelTestOrder.push('bridge-2');\n",
   };

@@ -8,7 +8,11 @@ exe="$1" runtime="$2" companion="$3" site="$4" service_host="$5" offline_page="$
 scripts="$(cd "$(dirname "$0")/../../scripts" && pwd)"
 session="${DUVREL_WINE_SESSION:?DUVREL_WINE_SESSION names the Wine session folder}"
 
-[ -x "$companion" ] || { echo "FAIL: no companion at $companion (build the host preset's duvrel-devhost first)"; exit 1; }
+if [ "$companion" = unset ]; then
+  echo "SKIP: no relay companion (configure with -DDUVREL_RELAY_COMPANION=<host build>/tools/relay/duvrel-relay, as scripts/test.sh does)"
+  exit 77
+fi
+[ -x "$companion" ] || { echo "FAIL: no companion at $companion (build the host preset's duvrel-relay first)"; exit 1; }
 work="$(mktemp -d)"
 # Windows 10 (Wine's default version predates dark apps) set to dark apps, for this program and
 # this run only: the program passes its theme on to the page.

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""A stand-in for duvrel-devhost --relay-connect, for the runtime's handshake test.
+"""A stand-in for duvrel-relay --relay-connect, for the runtime's handshake test.
 
 It first connects as a stranger would (a wrong token) and notes what the runtime does with that
 connection, then connects with the token from its environment and reports that the browser could

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "chromium_runtime/screen_view.h"
 #include "shell/win32/com_init.h"
 #include "shell/win32/unique_handle.h"
+#include "webview2_runtime/chromium/screen_view.h"
 
 namespace duvrel::chromium_runtime::test {
 

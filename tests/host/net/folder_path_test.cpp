@@ -52,6 +52,10 @@ TEST(FolderTypes, ByExtensionInAnyCase) {
       {"i.PNG", "image/png"},
       {"f.woff2", "font/woff2"},
       {"w.wasm", "application/wasm"},
+      // The local origin's types, in the one table both share.
+      {"favicon.ico", "image/vnd.microsoft.icon"},
+      {"s.less", "text/css; charset=utf-8"},
+      {"t.txt", "text/plain; charset=utf-8"},
       {"README", "application/octet-stream"},
       {"dir.d/README", "application/octet-stream"},
       {"a.unknown", "application/octet-stream"},

@@ -1,0 +1,47 @@
+#include "devtools/fetch.h"
+
+#include <string>
+
+#include "devtools/base64.h"
+
+namespace duvrel::devtools {
+
+net::Request paused_request(const Json& params) {
+  const Json& request = object_member(params, "request");
+  net::Request r;
+  r.method = string_member(request, "method");
+  r.url = string_member(request, "url");
+  for (const auto& [name, value] : object_member(request, "headers").items()) {
+    if (!value.is_string()) continue;
+    const std::string& joined = value.get_ref<const std::string&>();
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = joined.find('\n', start);
+      r.headers.append(name, joined.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  for (const Json& entry : array_member(request, "postDataEntries")) {
+    if (auto bytes = base64_decode(string_member(entry, "bytes"))) {
+      r.body.insert(r.body.end(), bytes->begin(), bytes->end());
+    }
+  }
+  return r;
+}
+
+Json fulfil_params(std::string_view request_id, const net::Response& response,
+                   std::string_view reason) {
+  Json headers = Json::array();
+  for (const auto& [name, value] : response.headers) {
+    headers.push_back(Json{{"name", name}, {"value", value}});
+  }
+  Json params{{"requestId", request_id},
+              {"responseCode", response.status},
+              {"responseHeaders", std::move(headers)},
+              {"body", base64_encode(response.body)}};
+  if (!reason.empty()) params["responsePhrase"] = reason;
+  return params;
+}
+
+}  // namespace duvrel::devtools

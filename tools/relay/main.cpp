@@ -1,0 +1,62 @@
+// duvrel-relay: the Chromium-backed runtime's companion on Linux. See relay.h.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "relay/relay.h"
+
+namespace {
+
+volatile sig_atomic_t g_stop = 0;
+
+void on_stop_signal(int) { g_stop = 1; }
+
+void install_stop_handlers() {
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: the loop's poll returns at once and sees the flag.
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace
+
+// Refusals are one line and status 2, before anything connects.
+int main(int argc, char** argv) {
+  using namespace duvrel;
+  auto cli = relay::parse_relay_cli(std::vector<std::string>(argv + 1, argv + argc));
+  if (!cli) {
+    std::fprintf(stderr, "duvrel-relay: %s\n%s", cli.error().message.c_str(),
+                 relay::relay_usage().c_str());
+    return 2;
+  }
+  if (cli->help) {
+    std::fputs(relay::relay_usage().c_str(), stdout);
+    return 0;
+  }
+  auto port = relay::parse_relay_address(cli->address);
+  if (!port) {
+    std::fprintf(stderr, "duvrel-relay: %s\n", port.error().message.c_str());
+    return 2;
+  }
+  auto token = relay::check_relay_token(std::getenv(relay::kRelayTokenVariable));
+  if (!token) {
+    std::fprintf(stderr, "duvrel-relay: %s\n", token.error().message.c_str());
+    return 2;
+  }
+  // The browser and its helpers have no business with it.
+  ::unsetenv(relay::kRelayTokenVariable);
+  install_stop_handlers();
+  relay::RelaySetup setup;
+  setup.port = *port;
+  setup.token = std::move(token).value();
+  setup.browser.headless = !cli->headed;
+  setup.browser.browser_log = cli->browser_log;
+  setup.serve = cli->serve;
+  return relay::run_relay(setup, g_stop);
+}

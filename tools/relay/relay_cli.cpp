@@ -1,0 +1,49 @@
+#include "relay/relay.h"
+
+namespace duvrel::relay {
+
+std::string relay_usage() {
+  return "usage: duvrel-relay --relay-connect 127.0.0.1:PORT [--headed] [--browser-log]\n"
+         "                    [--serve ORIGIN=FOLDER]...\n"
+         "  The Linux companion of the Chromium-backed WebView2 runtime: connects to PORT, sends\n"
+         "  the token from DUVREL_RELAY_TOKEN, starts a headless browser (--headed: with its\n"
+         "  window) and passes DevTools messages between the two. Ends the browser when the\n"
+         "  connection closes (exit 0) and the connection when the browser ends (exit 1).\n"
+         "  --browser-log   let the browser's own diagnostics through to standard error\n"
+         "  --serve ORIGIN=FOLDER\n"
+         "                  answer the runtime's requests for ORIGIN from FOLDER, as\n"
+         "                  duvrel-devhost --serve does\n";
+}
+
+Result<RelayCli> parse_relay_cli(const std::vector<std::string>& args) {
+  RelayCli cli;
+  bool connect = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--headed") {
+      cli.headed = true;
+    } else if (a == "--browser-log") {
+      cli.browser_log = true;
+    } else if (a == "--help" || a == "-h") {
+      cli.help = true;
+    } else if (a == "--serve") {
+      if (i + 1 == args.size()) return make_error("--serve needs ORIGIN=FOLDER");
+      const std::string& spec = args[++i];
+      const std::size_t eq = spec.find('=');
+      if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size()) {
+        return make_error("--serve takes ORIGIN=FOLDER");
+      }
+      cli.serve.push_back(spec);
+    } else if (a == "--relay-connect") {
+      if (i + 1 == args.size()) return make_error("--relay-connect needs 127.0.0.1:PORT");
+      cli.address = args[++i];
+      connect = true;
+    } else {
+      return make_error("--relay-connect takes only --headed, --browser-log and --serve");
+    }
+  }
+  if (!connect && !cli.help) return make_error("--relay-connect 127.0.0.1:PORT is needed");
+  return cli;
+}
+
+}  // namespace duvrel::relay

@@ -1,0 +1,354 @@
+#include "chromium_engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "devtools/console_text.h"
+#include "devtools/message_entry.h"
+#include "runtime_config.h"
+
+namespace duvrel::chromium_runtime {
+namespace {
+
+using standin::record;
+using standin::utf8;
+using standin::wide;
+
+COREWEBVIEW2_WEB_ERROR_STATUS error_status(const std::string& error) {
+  if (error == "net::ERR_NAME_NOT_RESOLVED")
+    return COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED;
+  if (error == "net::ERR_CONNECTION_REFUSED") return COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT;
+  if (error == "net::ERR_CONNECTION_RESET") return COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET;
+  if (error == "net::ERR_INTERNET_DISCONNECTED") return COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED;
+  if (error == "net::ERR_TIMED_OUT") return COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT;
+  if (error == "net::ERR_ABORTED") return COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED;
+  return COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+}
+
+}  // namespace
+
+// --- start-up -----------------------------------------------------------------------------------
+
+void ChromiumEngine::start(Done done) {
+  if (devtools_) {
+    done(devtools_->connected() ? S_OK : HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+    return;
+  }
+  // Starting the companion and the browser takes seconds: off the UI thread, like the runtime's
+  // own start, and the answer comes back through the UI thread's messages.
+  std::thread([this, done] {
+    std::string error;
+    RelayLink* link = RelayLink::open(error).release();
+    standin::post([this, done, error, link] {
+      if (link == nullptr) {
+        std::fprintf(stderr, "chromium runtime: %s\n", error.c_str());
+        record({{"event", "browser_failed"}, {"error", error}});
+        done(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+        return;
+      }
+      devtools_ = std::make_unique<DevTools>(
+          std::unique_ptr<RelayLink>(link),
+          [this](const std::string& session, const std::string& method, const Json& params) {
+            on_event(session, method, params);
+          },
+          [] {
+            std::fprintf(stderr, "chromium runtime: the browser has gone\n");
+            record({{"event", "browser_gone"}});
+          });
+      record({{"event", "browser_started"}, {"pid", devtools_->browser_pid()}});
+      // Titles and windows a page opens come from target discovery.
+      devtools_->send("", "Target.setDiscoverTargets", {{"discover", true}});
+      start_downloads();
+      done(S_OK);
+    });
+  }).detach();
+}
+
+void ChromiumEngine::create_page(ComPtr<Controller> controller, Done done) {
+  if (!devtools_ || !devtools_->connected() || webview_) {
+    done(HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+    return;
+  }
+  controller_ = controller;
+  webview_ = controller->webview();
+  devtools_->send("", "Target.createTarget", {{"url", "about:blank"}},
+                  [this, done](const Json& result, const std::string& error) {
+                    if (!error.empty()) {
+                      done(E_FAIL);
+                      return;
+                    }
+                    page_target_ = string_member(result, "targetId");
+                    devtools_->send(
+                        "", "Target.attachToTarget",
+                        {{"targetId", page_target_}, {"flatten", true}},
+                        [this, done](const Json& attached, const std::string& attach_error) {
+                          if (!attach_error.empty()) {
+                            done(E_FAIL);
+                            return;
+                          }
+                          page_session_ = string_member(attached, "sessionId");
+                          sessions_[page_session_].target_id = page_target_;
+                          update_interception();
+                          set_up_session(page_session_, true, [this, done] {
+                            start_screen();
+                            done(S_OK);
+                          });
+                        });
+                  });
+}
+
+void ChromiumEngine::set_up_session(const std::string& session, bool top,
+                                    std::function<void()> ready) {
+  devtools_->send(session, "Page.enable");
+  devtools_->send(session, "Runtime.enable");
+  devtools_->send(session, "Runtime.addBinding", {{"name", devtools::kMessageBinding}});
+  devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
+                  {{"source", std::string(devtools::message_entry_script())}});
+  sync_scripts(session);
+  devtools_->send(session, "Target.setAutoAttach",
+                  {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}});
+  if (top) {
+    apply_settings();
+    apply_bounds();
+  }
+  devtools_->send(session, "Runtime.runIfWaitingForDebugger", Json::object(),
+                  [this, session, ready](const Json&, const std::string&) {
+                    if (auto it = sessions_.find(session); it != sessions_.end())
+                      it->second.ready = true;
+                    if (ready) ready();
+                  });
+}
+
+// Brings a session's document-created scripts in line with the program's, in its order.
+void ChromiumEngine::sync_scripts(const std::string& session) {
+  if (!webview_) return;
+  Session& state = sessions_[session];
+  const auto& ids = webview_->document_script_ids();
+  const auto& scripts = webview_->document_scripts();
+  for (auto it = state.scripts.begin(); it != state.scripts.end();) {
+    if (std::find(ids.begin(), ids.end(), it->first) == ids.end()) {
+      devtools_->send(session, "Page.removeScriptToEvaluateOnNewDocument",
+                      {{"identifier", it->second}});
+      it = state.scripts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (size_t i = 0; i < ids.size() && i < scripts.size(); ++i) {
+    if (state.scripts.count(ids[i]) != 0) continue;
+    state.scripts[ids[i]] = "";
+    devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
+                    {{"source", utf8(scripts[i])}},
+                    [this, session, id = ids[i]](const Json& result, const std::string&) {
+                      auto s = sessions_.find(session);
+                      if (s != sessions_.end() && s->second.scripts.count(id) != 0) {
+                        s->second.scripts[id] = string_member(result, "identifier");
+                      }
+                    });
+  }
+}
+
+void ChromiumEngine::scripts_changed(Webview& webview) {
+  if (&webview != webview_.Get() || !devtools_) return;
+  for (auto& [session, state] : sessions_) sync_scripts(session);
+}
+
+void ChromiumEngine::settings_changed() {
+  if (webview_ && devtools_ && !page_session_.empty()) apply_settings();
+}
+
+// The settings DevTools can express; the rest (menus, accelerators, autofill) have no equivalent
+// in a headless browser and stay recorded only.
+void ChromiumEngine::apply_settings() {
+  const auto& settings = webview_->settings_object();
+  devtools_->send(page_session_, "Emulation.setScriptExecutionDisabled",
+                  {{"value", !settings.script_enabled()}});
+  if (const std::wstring* agent = settings.user_agent_override()) {
+    devtools_->send(page_session_, "Emulation.setUserAgentOverride", {{"userAgent", utf8(*agent)}});
+  }
+  std::string scheme;
+  switch (webview_->profile_object().color_scheme()) {
+    case COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK:
+      scheme = "dark";
+      break;
+    case COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT:
+      scheme = "light";
+      break;
+    default:
+      break;  // the system's, which is the browser's own default
+  }
+  devtools_->send(
+      page_session_, "Emulation.setEmulatedMedia",
+      {{"features", Json::array({{{"name", "prefers-color-scheme"}, {"value", scheme}}})}});
+}
+
+void ChromiumEngine::bounds_changed(Controller& controller) {
+  if (&controller == controller_.Get()) apply_bounds();
+}
+
+void ChromiumEngine::apply_bounds() {
+  if (!controller_ || page_session_.empty()) return;
+  RECT bounds{};
+  controller_->get_Bounds(&bounds);
+  const long width = bounds.right - bounds.left;
+  const long height = bounds.bottom - bounds.top;
+  if (screen_) {
+    screen_->set_bounds(bounds);
+    screen_moved();
+  }
+  // A zero size would switch the override off rather than make an empty page.
+  if (width <= 0 || height <= 0) return;
+  devtools_->send(
+      page_session_, "Emulation.setDeviceMetricsOverride",
+      {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+}
+
+void ChromiumEngine::visibility_changed(Controller& controller) {
+  if (&controller != controller_.Get() || !screen_) return;
+  BOOL visible = TRUE;
+  controller.get_IsVisible(&visible);
+  screen_->set_visible(visible != FALSE);
+}
+
+void ChromiumEngine::closed(Webview& webview) {
+  if (&webview != webview_.Get() || closed_) return;
+  closed_ = true;
+  screen_.reset();
+  destroy_child_frames();
+  if (devtools_ && !page_target_.empty()) {
+    devtools_->send("", "Target.closeTarget", {{"targetId", page_target_}});
+  }
+}
+
+// --- navigation ---------------------------------------------------------------------------------
+
+void ChromiumEngine::navigate(Webview& webview, const std::wstring& uri) {
+  if (&webview != webview_.Get() || closed_) return;
+  devtools_->send(
+      page_session_, "Page.navigate", {{"url", utf8(uri)}},
+      [this](const Json& result, const std::string& error) {
+        const std::string failure = error.empty() ? string_member(result, "errorText") : error;
+        // A cancelled navigation was reported when it was cancelled.
+        if (failure.empty() || failure == "net::ERR_ABORTED" || !webview_) return;
+        const UINT64 id = navigation_ != 0 ? navigation_ : webview_->current_navigation();
+        navigation_ = 0;
+        loading_ = 0;
+        webview_->navigation_completed(id, false, error_status(failure));
+      });
+}
+
+void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& frame) {
+  const std::string id = string_member(frame, "id");
+  const std::string url = string_member(frame, "url") + string_member(frame, "urlFragment");
+  if (id != page_target_ || !webview_) return;
+  (void)session;
+  // The old document's frames went with it.
+  destroy_child_frames();
+  // The engine's own error page is reported by the navigation that failed.
+  if (url.rfind("chrome-error:", 0) == 0) return;
+  const UINT64 navigation = navigation_ != 0 ? navigation_ : webview_->current_navigation();
+  navigation_ = 0;
+  loading_ = navigation;
+  webview_->content_loading(navigation, wide(url));
+}
+
+void ChromiumEngine::on_console(const std::string& line) {
+  const RuntimeConfig& config = runtime_config();
+  if (!config.console_path.empty()) {
+    HANDLE file = CreateFileW(config.console_path.c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      const std::string text = line + "\n";
+      DWORD written = 0;
+      WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+      CloseHandle(file);
+    }
+  }
+  if (!config.close_on.empty() && line.find(config.close_on) != std::string::npos && controller_) {
+    HWND parent = nullptr;
+    controller_->get_ParentWindow(&parent);
+    if (HWND top = GetAncestor(parent, GA_ROOT)) PostMessageW(top, WM_CLOSE, 0, 0);
+  }
+}
+
+// --- events -------------------------------------------------------------------------------------
+
+void ChromiumEngine::on_event(const std::string& session, const std::string& method,
+                              const Json& params) {
+  contexts_.on_event(session, method, params);
+  if (method == "Fetch.requestPaused") {
+    on_request_paused(params);
+  } else if (method == "Page.screencastFrame") {
+    on_screencast_frame(session, params);
+  } else if (method == "Runtime.bindingCalled") {
+    on_binding_called(session, params);
+  } else if (method == "Page.frameAttached") {
+    on_frame_attached(string_member(params, "frameId"), string_member(params, "parentFrameId"));
+  } else if (method == "Page.frameDetached") {
+    // A frame moving into a process of its own ("swap") lives on.
+    if (string_member(params, "reason") != "swap")
+      on_frame_detached(string_member(params, "frameId"));
+  } else if (method == "Page.frameNavigated") {
+    on_frame_navigated(session, object_member(params, "frame"));
+  } else if (method == "Page.loadEventFired") {
+    if (session == page_session_ && loading_ != 0 && webview_) {
+      const UINT64 id = std::exchange(loading_, 0);
+      webview_->navigation_completed(id, true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
+    }
+  } else if (method == "Browser.downloadWillBegin") {
+    on_download_begins(params);
+  } else if (method == "Browser.downloadProgress") {
+    on_download_progress(params);
+  } else if (method == "Page.javascriptDialogOpening") {
+    // Nobody can answer a dialog in a headless browser: alerts are taken as read, questions as
+    // declined, so the page goes on.
+    const std::string type = string_member(params, "type");
+    devtools_->send(session, "Page.handleJavaScriptDialog", {{"accept", type == "alert"}});
+    record({{"event", "dialog"}, {"type", type}, {"message", string_member(params, "message")}});
+  } else if (method == "Page.windowOpen") {
+    if (webview_) {
+      auto args = standin::make_com<standin::NewWindowArgs>(wide(string_member(params, "url")),
+                                                            bool_member(params, "userGesture"));
+      webview_->raise_new_window(args.Get());
+      record({{"event", "new_window"},
+              {"url", string_member(params, "url")},
+              {"outcome", args->outcome()}});
+    }
+  } else if (method == "Target.targetCreated") {
+    // The web view opens no windows of its own: whatever the program did with NewWindowRequested,
+    // the browser's new tab is closed.
+    const Json info = object_member(params, "targetInfo");
+    if (string_member(info, "type") == "page" && !page_target_.empty() &&
+        string_member(info, "openerId") == page_target_) {
+      devtools_->send("", "Target.closeTarget", {{"targetId", string_member(info, "targetId")}});
+    }
+  } else if (method == "Target.targetInfoChanged") {
+    const Json info = object_member(params, "targetInfo");
+    if (webview_ && string_member(info, "targetId") == page_target_) {
+      const std::wstring title = wide(string_member(info, "title"));
+      if (title != webview_->title()) webview_->change_title(title);
+    }
+  } else if (method == "Target.attachedToTarget") {
+    const std::string child = string_member(params, "sessionId");
+    const Json info = object_member(params, "targetInfo");
+    if (string_member(info, "type") == "iframe" && sessions_.count(session) != 0) {
+      sessions_[child].target_id = string_member(info, "targetId");
+      set_up_session(child, false, nullptr);
+    } else {
+      // Workers and the like run unwatched, but they wait for this.
+      devtools_->send(child, "Runtime.runIfWaitingForDebugger");
+    }
+  } else if (method == "Target.detachedFromTarget") {
+    const std::string child = string_member(params, "sessionId");
+    sessions_.erase(child);
+    contexts_.forget_session(child);
+  } else if (method == "Runtime.consoleAPICalled") {
+    on_console(devtools::format_console_call(params));
+  } else if (method == "Runtime.exceptionThrown") {
+    on_console(devtools::format_uncaught_exception(params));
+  }
+}
+
+}  // namespace duvrel::chromium_runtime

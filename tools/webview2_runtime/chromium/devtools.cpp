@@ -1,0 +1,64 @@
+#include "devtools.h"
+
+#include <utility>
+
+#include "webview2_runtime/objects/standin.h"
+
+namespace duvrel::chromium_runtime {
+
+constexpr char kBrowserGone[] = "the browser is gone";
+
+DevTools::DevTools(std::unique_ptr<RelayLink> link, EventHandler on_event,
+                   std::function<void()> on_closed)
+    : link_(std::move(link)), on_event_(std::move(on_event)), on_closed_(std::move(on_closed)) {
+  // The runtime lives until the process ends, so the reading thread's tasks may name `this`.
+  link_->start_reading(
+      [this](std::string text) {
+        standin::post([this, text = std::move(text)] { receive(text); });
+      },
+      [this] {
+        standin::post([this] {
+          connected_ = false;
+          // Commands still waiting will never be answered.
+          commands_.fail_all(kBrowserGone);
+          if (on_closed_) on_closed_();
+        });
+      });
+}
+
+void DevTools::send(const std::string& session, const std::string& method, Json params,
+                    Reply on_reply) {
+  devtools::Commands::ReplyHandler handler;
+  if (on_reply) {
+    handler = [on_reply](const Json& reply) {
+      if (const std::optional<std::string> error = devtools::reply_error(reply)) {
+        on_reply(Json::object(), *error);
+      } else {
+        on_reply(devtools::object_member(reply, "result"), "");
+      }
+    };
+  }
+  if (!connected_) {
+    if (on_reply) standin::post([on_reply] { on_reply(Json::object(), kBrowserGone); });
+    return;
+  }
+  devtools::Commands::Outgoing command =
+      commands_.command(session, method, std::move(params), std::move(handler));
+  if (!link_->send(command.text)) {
+    commands_.forget(command.id);
+    if (on_reply) standin::post([on_reply] { on_reply(Json::object(), kBrowserGone); });
+  }
+}
+
+void DevTools::to_relay(const Json& message) {
+  if (connected_) link_->send(devtools::to_wire(message));
+}
+
+void DevTools::receive(const std::string& text) {
+  // The layer reads without throwing: an odd member reads as missing, an odd string as U+FFFD.
+  if (std::optional<devtools::Event> event = commands_.receive(text)) {
+    on_event_(event->session, event->method, event->params);
+  }
+}
+
+}  // namespace duvrel::chromium_runtime

@@ -1,0 +1,125 @@
+// The page's pixels in the web view's child window, and the mouse back to the page.
+#include "chromium_engine.h"
+#include "devtools/base64.h"
+
+namespace duvrel::chromium_runtime {
+namespace {
+
+// Milliseconds since this process started, for the first-paint figure.
+long long process_age_ms() {
+  FILETIME created{}, exited{}, kernel{}, user{}, now{};
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  GetSystemTimeAsFileTime(&now);
+  auto ticks = [](const FILETIME& t) {
+    return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  return (ticks(now) - ticks(created)) / 10000;
+}
+
+// Where the page's top-left corner is on the screen, for tests that click into it.
+void record_position(HWND view) {
+  POINT origin{0, 0};
+  RECT client{};
+  ClientToScreen(view, &origin);
+  GetClientRect(view, &client);
+  standin::record({{"event", "screen_view"},
+                   {"left", origin.x},
+                   {"top", origin.y},
+                   {"width", client.right},
+                   {"height", client.bottom}});
+}
+
+const char* button_name(MouseButton button) {
+  switch (button) {
+    case MouseButton::left:
+      return "left";
+    case MouseButton::middle:
+      return "middle";
+    case MouseButton::right:
+      return "right";
+    default:
+      return "none";
+  }
+}
+
+const char* event_type(MouseEventType type) {
+  switch (type) {
+    case MouseEventType::pressed:
+      return "mousePressed";
+    case MouseEventType::released:
+      return "mouseReleased";
+    case MouseEventType::wheel:
+      return "mouseWheel";
+    default:
+      return "mouseMoved";
+  }
+}
+
+}  // namespace
+
+void ChromiumEngine::start_screen() {
+  HWND parent = nullptr;
+  RECT bounds{};
+  controller_->get_ParentWindow(&parent);
+  controller_->get_Bounds(&bounds);
+  HRESULT error = S_OK;
+  screen_ = ScreenView::create(
+      parent, bounds, [this](const MouseEvent& event) { on_mouse(event); }, &error);
+  if (!screen_) {
+    std::fprintf(stderr, "chromium runtime: no child window for the page (0x%08lx)\n",
+                 static_cast<unsigned long>(error));
+    return;
+  }
+  record_position(screen_->hwnd());
+  COREWEBVIEW2_COLOR background{255, 255, 255, 255};
+  controller_->get_DefaultBackgroundColor(&background);
+  screen_->set_background(RGB(background.R, background.G, background.B));
+  screen_->set_on_painted([] {
+    standin::record({{"event", "first_paint"}, {"ms_since_process_start", process_age_ms()}});
+  });
+  devtools_->send(page_session_, "Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
+}
+
+void ChromiumEngine::screen_moved() {
+  if (screen_) record_position(screen_->hwnd());
+}
+
+void ChromiumEngine::on_screencast_frame(const std::string& session, const Json& params) {
+  // The browser sends the next frame only after this one is acknowledged.
+  devtools_->send(session, "Page.screencastFrameAck",
+                  {{"sessionId", integer_member(params, "sessionId").value_or(0)}});
+  if (!screen_ || session != page_session_) return;
+  const std::optional<std::vector<std::uint8_t>> png =
+      devtools::base64_decode(string_member(params, "data"));
+  const HRESULT hr =
+      screen_->show_frame(png ? std::string(png->begin(), png->end()) : std::string());
+  if (FAILED(hr)) {
+    standin::record({{"event", "frame_refused"}, {"hresult", static_cast<unsigned long>(hr)}});
+  }
+}
+
+void ChromiumEngine::on_mouse(const MouseEvent& event) {
+  if (!devtools_ || page_session_.empty() || closed_) return;
+  Json params = {{"type", event_type(event.type)},
+                 {"x", event.x},
+                 {"y", event.y},
+                 {"button", button_name(event.button)},
+                 {"buttons", event.buttons},
+                 {"clickCount", event.click_count},
+                 {"modifiers", event.modifiers}};
+  if (event.type == MouseEventType::pressed || event.type == MouseEventType::released) {
+    standin::record({{"event", "mouse"},
+                     {"type", event_type(event.type)},
+                     {"x", event.x},
+                     {"y", event.y},
+                     {"button", button_name(event.button)},
+                     {"click_count", event.click_count}});
+  }
+  if (event.type == MouseEventType::wheel) {
+    params["deltaX"] = event.delta_x;
+    params["deltaY"] = event.delta_y;
+  }
+  devtools_->send(page_session_, "Input.dispatchMouseEvent", std::move(params));
+}
+
+}  // namespace duvrel::chromium_runtime

@@ -1,0 +1,40 @@
+// The Chromium-backed runtime's settings, from environment variables only it reads (the
+// stand-in's DUVREL_STANDIN_RECORD works here too and records every call the program makes):
+//   DUVREL_CHROMIUM_COMPANION   the Linux companion program (duvrel-relay), as a Unix path
+//                               (/…) or a Windows one (Z:\…)
+//   DUVREL_CHROMIUM_SERVE       origin=folder pairs separated by "|": requests to an origin that
+//                               the program's own filters leave alone are answered from the
+//                               folder (e.g. https://app.example=Z:\site), the way the study
+//                               service would answer them; the companion answers them on the
+//                               Linux side (duvrel-relay --serve)
+//   DUVREL_CHROMIUM_CONSOLE     file every document's console lines and uncaught errors are
+//                               appended to
+//   DUVREL_CHROMIUM_CLOSE_ON    when a console line contains this text, the program's window is
+//                               sent WM_CLOSE (tests end the program this way)
+//   DUVREL_CHROMIUM_HEADED      the browser runs headed (its own window on the display)
+//   DUVREL_CHROMIUM_BROWSER_LOG the browser's own diagnostics reach standard error
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace duvrel::chromium_runtime {
+
+struct ServedFolder {
+  std::string origin;        // "https://host[:port]", no trailing slash
+  std::wstring unix_folder;  // the folder as the companion on Linux names it; empty: unknown
+};
+
+struct RuntimeConfig {
+  std::wstring companion;
+  std::vector<ServedFolder> served;
+  std::wstring console_path;
+  std::string close_on;
+  bool headed = false;
+  bool browser_log = false;
+};
+
+const RuntimeConfig& runtime_config();
+
+}  // namespace duvrel::chromium_runtime

@@ -1,0 +1,47 @@
+// What drives the runtime's objects. The stand-in's engine replays a scenario file and answers
+// everything at once; the Chromium-backed runtime (tools/webview2_runtime/chromium) puts a real browser
+// behind the same objects. Each runtime DLL links exactly one definition of engine().
+//
+// Every call comes on the UI thread, after the object has recorded the call and updated its own
+// state; a hook that does not apply to an engine does nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "standin.h"
+
+namespace duvrel::standin {
+
+class Webview;
+class Controller;
+class Frame;
+
+class Engine {
+ public:
+  using Done = std::function<void(HRESULT)>;
+  virtual ~Engine() = default;
+
+  // Environment creation was asked for: call `done` (on the UI thread) once web views can be
+  // made, or with the failure.
+  virtual void start(Done done) = 0;
+  // A controller with its web view is being created in `controller`'s parent window: `done`
+  // once the web view has a page to show.
+  virtual void create_page(ComPtr<Controller> controller, Done done) = 0;
+
+  virtual void navigate(Webview& webview, const std::wstring& uri) = 0;
+  // ExecuteScript on the top document (frame null) or a frame. `handler` may be null.
+  virtual HRESULT execute_script(Webview* webview, Frame* frame, const std::wstring& script,
+                                 ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler) = 0;
+  // Document-created scripts, web-resource filters, settings or the colour scheme changed.
+  virtual void scripts_changed(Webview&) {}
+  virtual void filters_changed(Webview&) {}
+  virtual void settings_changed() {}
+  virtual void bounds_changed(Controller&) {}
+  virtual void visibility_changed(Controller&) {}
+  virtual void closed(Webview&) {}
+};
+
+Engine& engine();
+
+}  // namespace duvrel::standin
