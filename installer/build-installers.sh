@@ -41,8 +41,10 @@ cp -r "$package" "$work/package"
 cp "$icon" "$work/icon.ico"
 find "$work" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 # wixl reads sources relative to its working folder, hence the paths from the root.
+# (Its "unimplemented" notes on standard error are shown only when it fails.)
 (cd / && TZ=UTC faketime -f "$stamp" wixl -a x64 -D Version="$version" -D ProductCode="$product_code" \
-   -D PackageDir="${work#/}/package" -D Icon="${work#/}/icon.ico" -o "$msi" "$here/duvrel.wxs")
+   -D PackageDir="${work#/}/package" -D Icon="${work#/}/icon.ico" -o "$msi" "$here/duvrel.wxs") 2>"$work/wixl.err" ||
+  { cat "$work/wixl.err" >&2; exit 1; }
 "$python" "$here/release/msi_stamp.py" "$msi" "$version" "$package" "$here/duvrel.wxs"
 if [ -n "$cert" ]; then
   "$here/sign.sh" "$cert" "$key" "$msi"

@@ -28,7 +28,7 @@ class Component:
 # Order matters: the first pattern that matches a linked file names its component.
 TABLE = [
     Component("brotli", "brotli (decoder)", r"/libbrotlidec\.a$", "MIT", "Organization: Debian"),
-    Component("winpthreads", "mingw-w64 winpthreads", r"^/usr/x86_64-w64-mingw32/lib/libwinpthread\.a$",
+    Component("winpthreads", "mingw-w64 winpthreads", r"^/usr/x86_64-w64-mingw32/lib/lib(win)?pthread\.a$",
               "MIT AND BSD-3-Clause", "Organization: Debian"),
     Component("mingw-w64-runtime", "mingw-w64 runtime", r"^/usr/x86_64-w64-mingw32/lib/[^/]+\.(a|o)$",
               "ZPL-2.1 AND LicenseRef-mingw-w64-crt", "Organization: Debian"),

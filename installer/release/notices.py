@@ -13,11 +13,11 @@ def render(found, version):
              "duvrel.exe is linked statically with the components below (versions as the build found",
              "them); WebView2Loader.dll beside it is Microsoft's.", ""]
     for i, c in enumerate(found, 1):
-        lines += ["-" * 78, f"{i}. {c.name} {c.version}", f"   Licence: {c.licence}"]
+        lines += ["-" * 78, f"[{i}] {c.name} {c.version}", f"    Licence: {c.licence}"]
         if c.inputs:
-            lines.append("   Linked from: " + ", ".join(sorted({p.rsplit('/', 1)[-1] for p in c.inputs})))
+            lines.append("    Linked from: " + ", ".join(sorted({p.rsplit('/', 1)[-1] for p in c.inputs})))
         if c.homepage:
-            lines.append(f"   Home page: {c.homepage}")
+            lines.append(f"    Home page: {c.homepage}")
         lines.append("")
         for heading, text in c.texts:
             lines += [heading, ""]

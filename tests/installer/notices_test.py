@@ -37,7 +37,7 @@ check(any(p.endswith("libbrotlidec.a") for p in owned.get("brotli", [])), "libbr
 notices = open(notices_file, encoding="utf-8").read().replace("\r\n", "\n")
 found = components.resolve(map_text, [arg("--own")], deps, sdk)
 for c in found:
-    check(re.search(rf"^\d+\. {re.escape(c.name)} {re.escape(c.version)}$", notices, re.M),
+    check(re.search(rf"^\[\d+\] {re.escape(c.name)} {re.escape(c.version)}$", notices, re.M),
           f"no entry for {c.name} {c.version}")
 # The licence texts themselves, from the inputs the build used.
 brotli_licence = open(os.path.join(deps, "share/duvrel-deps/brotli/LICENSE"), encoding="utf-8").read()

@@ -96,15 +96,16 @@ def dpkg(path, field):
 # Versions against the inputs themselves: the brotli the deps script recorded, the SDK's package
 # version, the Debian packages that own the archives the map shows.
 map_text = read(link_map)
-archive = {k: next(iter(sorted(set(re.findall(rf"^(/\S*{k})\(", map_text, re.M)))), None)
-           for k in ("libbrotlidec.a", "libwinpthread.a", "libmingwex.a", "libstdc\\+\\+.a")}
+archive = {k: next(iter(sorted(set(re.findall(rf"^(/\S*/{pattern})\(", map_text, re.M)))), None)
+           for k, pattern in (("brotli", r"libbrotlidec\.a"), ("winpthreads", r"lib(?:win)?pthread\.a"),
+                              ("mingw", r"libmingwex\.a"), ("gcc", r"libstdc\+\+\.a"))}
 with open(os.path.join(sdk, "microsoft.web.webview2.nuspec"), encoding="utf-8") as f:
     nuget_version = re.search(r"<version>([^<]+)</version>", f.read()).group(1)
 expected = {
     "SPDXRef-Package-brotli": (read(os.path.join(deps, "share/duvrel-deps/brotli/version")).strip(), "MIT"),
-    "SPDXRef-Package-winpthreads": (dpkg(archive["libwinpthread.a"], "Version"), None),
-    "SPDXRef-Package-mingw-w64-runtime": (dpkg(archive["libmingwex.a"], "Version"), None),
-    "SPDXRef-Package-gcc-runtime": (dpkg(archive["libstdc\\+\\+.a"], "Version"),
+    "SPDXRef-Package-winpthreads": (dpkg(archive["winpthreads"], "Version"), None),
+    "SPDXRef-Package-mingw-w64-runtime": (dpkg(archive["mingw"], "Version"), None),
+    "SPDXRef-Package-gcc-runtime": (dpkg(archive["gcc"], "Version"),
                                     "GPL-3.0-or-later WITH GCC-exception-3.1"),
     "SPDXRef-Package-webview2-loader": (nuget_version, "LicenseRef-Microsoft-WebView2-SDK"),
 }
