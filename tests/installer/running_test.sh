@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Upgrading while Duvrel runs, under Wine. With 0.9 installed and its duvrel.exe running (it shows
 # the missing-runtime dialog: Wine has no WebView2 runtime), the silent setup of the new version
-# ends with status 6 and leaves every 0.9 file and the 0.9 entry as they were; with /CLOSEAPP it
+# ends with status 6 and leaves every 0.9 file and the 0.9 entry as they were; interactively it
+# asks again on Retry while Duvrel still runs and ends with 6 on Cancel; with /CLOSEAPP it
 # closes the program (WM_CLOSE) and upgrades. A duvrel.exe running from another folder does not
 # stop the upgrade. Also reports whether Wine itself lets a running program's file be overwritten.
 #   running_test.sh NSI PACKAGE_DIR ICON VERIFY_SIGNER VERSION
@@ -76,6 +77,48 @@ grep -q 'duvrel setup: Duvrel is running' "$work/setup.err" || fail "message: $(
 same_files "$work/old-package" || fail "0.9 files were replaced"
 [ "$(reg_value "$uninstall_key" DisplayVersion)" = 0.9.0 ] || fail "entry changed to $(reg_value "$uninstall_key" DisplayVersion)"
 running installed || fail "the program was closed without /CLOSEAPP"
+
+case_name="interactive: retry, then cancel"
+# The wizard and its message boxes all carry the setup's caption; X ids are never reused.
+seen="$(xdotool search --name '^Duvrel Setup' 2>/dev/null | sort)"
+next_window() {  # sets $found to a setup window not seen before
+  local ids
+  for _ in $(seq 300); do
+    ids="$(xdotool search --name '^Duvrel Setup' 2>/dev/null | sort)"
+    found="$(comm -13 <(echo "$seen") <(echo "$ids") | head -n1)"
+    if [ -n "$found" ]; then
+      seen="$(printf '%s\n%s\n' "$seen" "$found" | sort)"
+      return 0
+    fi
+    [ -f "$work/interactive.status" ] && return 1
+    sleep 0.1
+  done
+  return 1
+}
+press() { xdotool windowfocus --sync "$1" key "$2" 2>/dev/null; }
+(w "$(winpath "$work/new-setup.exe")" >/dev/null 2>&1; echo $? >"$work/interactive.status") &
+runners+=($!)
+if ! next_window; then fail "no setup window"
+else
+  press "$found" Return  # the directory page's Install
+  if ! next_window; then fail "no question while Duvrel runs"
+  else
+    press "$found" Return  # Retry while it still runs: asked again
+    if ! next_window; then fail "Retry did not ask again"
+    else
+      press "$found" Escape  # Cancel
+      next_window && press "$found" Return  # the closing message
+    fi
+  fi
+fi
+for _ in $(seq 100); do [ -f "$work/interactive.status" ] && break; sleep 0.1; done
+if [ ! -f "$work/interactive.status" ]; then
+  w taskkill /f /im new-setup.exe >/dev/null 2>&1
+  fail "the setup did not end"
+fi
+[ "$(cat "$work/interactive.status" 2>/dev/null)" = 6 ] || fail "exit $(cat "$work/interactive.status" 2>/dev/null), expected 6"
+same_files "$work/old-package" || fail "0.9 files were replaced"
+running installed || fail "the program was closed"
 
 case_name="silent upgrade with /CLOSEAPP"
 start=$(now)
