@@ -4,7 +4,7 @@
 # diffoscope shows the first difference. Exit status 0 when all are identical.
 #   scripts/check-reproducible.sh [--patch FILE] [--keep] [REV]     (REV: default HEAD)
 # --patch applies FILE to both clones (to show that the check fails when a cause of difference
-# is put back); --keep leaves the clones in the work folder.
+# is put back); --keep leaves the clones in the work folder. DUVREL_JOBS: parallel jobs (2).
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 patch="" keep=0 rev=HEAD
@@ -27,7 +27,7 @@ build() {  # FOLDER
   [ -z "$patch" ] || git -C "$tree" apply "$patch"
   echo "check-reproducible: building $commit in $tree ($(date -u +%H:%M:%S))"
   (cd "$tree" && cmake --preset windows >"$tree.configure.log" 2>&1 &&
-     cmake --build --preset windows -j2 --target release >"$tree.build.log" 2>&1) ||
+     cmake --build --preset windows -j"${DUVREL_JOBS:-2}" --target release >"$tree.build.log" 2>&1) ||
     { echo "check-reproducible: the build in $tree failed:" >&2; tail -n 20 "$tree.build.log" "$tree.configure.log" >&2; exit 2; }
 }
 build first

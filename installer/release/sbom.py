@@ -50,7 +50,9 @@ def component_entry(c):
         entry["externalRefs"] = [{"referenceCategory": "PACKAGE-MANAGER", "referenceType": "purl",
                                   "referenceLocator": c.purl}]
     if c.inputs:
-        entry["sourceInfo"] = "linked from " + ", ".join(sorted(c.inputs))
+        # File names only: the folders are this machine's.
+        names = sorted({os.path.basename(p) for p in c.inputs})
+        entry["sourceInfo"] = "linked into duvrel.exe from " + ", ".join(names)
     return entry
 
 
