@@ -53,7 +53,7 @@ for path in sorted(glob.glob(os.path.join(parts, "*.sources"))):
             continue
         fields["Types"] = "deb-src"
         fields["Suites"] = codename
-        stanzas.append("\n".join("%s: %s" % kv for kv in fields.items()))
+        stanzas.append("\n".join(k + ":" + (v if v.startswith("\n") else " " + v) for k, v in fields.items()))
 if not entries and not stanzas:
     sys.exit("mingw-deps: no apt source for %s found in %s or %s" % (codename, sourcelist, parts))
 with open(os.path.join(out, "src.list"), "w") as f:
@@ -62,6 +62,12 @@ with open(os.path.join(out, "src.sources"), "w") as f:
     f.write("\n\n".join(stanzas) + "\n")
 PY
 }
+
+# --sources-only DIR: write the derived entries into DIR and stop (for the tests).
+if [ "${1:-}" = --sources-only ]; then
+  derive_deb_src "$2"
+  exit 0
+fi
 
 if [ ! -f "$PREFIX/lib/libbrotlidec.a" ] || [ ! -f "$BROTLI_META/version" ]; then
   work="$CACHE/brotli-src"
