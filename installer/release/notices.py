@@ -28,9 +28,10 @@ def render(found, version):
 
 def main():
     ap = argparse.ArgumentParser()
-    for name in ("map", "deps", "sdk", "version", "o"):
-        ap.add_argument("-" * (1 if name == "o" else 2) + name, required=True)
+    for name in ("map", "deps", "sdk", "version"):
+        ap.add_argument(f"--{name}", required=True)
     ap.add_argument("--own", action="append", default=[])
+    ap.add_argument("-o", required=True)
     args = ap.parse_args()
     with open(args.map, encoding="utf-8") as f:
         map_text = f.read()
