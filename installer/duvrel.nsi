@@ -6,17 +6,24 @@
 ;   OUT            the setup to write
 ; and optionally RUNTIME_URL and RUNTIME_SIGNER (defaults below; tests point them at a stand-in),
 ; and SIGN_CERT with SIGN_KEY (PEM files) to Authenticode-sign the setup and its uninstaller.
-; Silent use:  duvrel-x.y.z-setup.exe /S
+; Silent use:  duvrel-x.y.z-setup.exe /S [/CLOSEAPP]
 ;              uninstall.exe /S [/REMOVEDATA]   (/REMOVEDATA also deletes the browsing data)
+; Exit status: 0 installed; 3, 4, 5 the WebView2 runtime could not be downloaded, was not signed
+; as expected, or did not install; 6 Duvrel is running from the install folder (silent without
+; /CLOSEAPP, or the user cancelled); 7 /CLOSEAPP asked it to close and it was still running
+; after 10 s. Nothing of the program is replaced in any of these cases.
 Unicode true
 Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
+; No file times in the setup: the same package gives the same setup, whenever it was built.
+SetDateSave off
 RequestExecutionLevel user
 
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include nsDialogs.nsh
+!include "${__FILEDIR__}\running.nsh"
 
 !define PRODUCT "Duvrel"
 !define PUBLISHER "Duvrel"
@@ -91,8 +98,18 @@ Function RuntimeInstalled
   ${EndIf}
 FunctionEnd
 
+Var CloseApp
+
 Function .onInit
   SetShellVarContext current
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/CLOSEAPP" $1
+  ${IfNot} ${Errors}
+    StrCpy $CloseApp 1
+  ${Else}
+    StrCpy $CloseApp 0
+  ${EndIf}
 FunctionEnd
 
 Section "WebView2 runtime" SecRuntime
@@ -131,11 +148,30 @@ SectionEnd
 
 Section "Duvrel" SecProgram
   SectionIn RO
+  ; A running duvrel.exe of this install keeps its files; replacing some of them under it would
+  ; leave a mixed install. Its page may hold unsaved work, so it is closed only when asked.
+  check_running:
+  Call FindRunning
+  ${If} $0 != 0
+    ${If} $CloseApp == 1
+      DetailPrint "Closing the running ${PRODUCT}..."
+      Call CloseRunning
+      ${If} $1 != 1
+        !insertmacro Fail 7 "${PRODUCT} (process $0) did not close within 10 seconds; nothing was replaced."
+      ${EndIf}
+      Goto check_running
+    ${EndIf}
+    ${IfNot} ${Silent}
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} is running. Close it, then choose Retry." IDRETRY check_running
+    ${EndIf}
+    !insertmacro Fail 6 "${PRODUCT} is running from $INSTDIR; close it and run the setup again (or pass /CLOSEAPP)."
+  ${EndIf}
   SetOutPath "$INSTDIR"
   ; Over an older version these replace its files in place.
   File "${PACKAGE_DIR}\duvrel.exe"
   File "${PACKAGE_DIR}\WebView2Loader.dll"
   File "${PACKAGE_DIR}\WebView2Loader-LICENSE.txt"
+  File "${PACKAGE_DIR}\THIRD-PARTY-NOTICES.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\duvrel.exe" "" "$INSTDIR\duvrel.exe" 0
 
@@ -191,6 +227,7 @@ Section "Uninstall"
   Delete "$INSTDIR\duvrel.exe"
   Delete "$INSTDIR\WebView2Loader.dll"
   Delete "$INSTDIR\WebView2Loader-LICENSE.txt"
+  Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$INSTDIR\uninstall.exe"
   ; Only an empty folder goes: anything the user put there stays.
   RMDir "$INSTDIR"

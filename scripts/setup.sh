@@ -12,6 +12,7 @@ PACKAGES=(
   chromium dpkg-dev
   gnuplot-nox libx11-dev
   nsis wixl osslsigncode openssl bc
+  faketime python3-olefile msitools python3-jsonschema python3-yaml diffoscope-minimal
 )
 
 missing=()
@@ -30,7 +31,7 @@ fi
 
 # Fail loudly if anything essential is still missing.
 for tool in cmake g++ x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wine Xvfb brotli \
-            makensis wixl osslsigncode; do
+            makensis wixl osslsigncode faketime msiinfo; do
   command -v "$tool" >/dev/null || { echo "setup: $tool not found after install" >&2; exit 1; }
 done
 test -x /usr/lib/chromium/chromium || { echo "setup: chromium not found after install" >&2; exit 1; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both presets and runs every test suite: host unit tests (also under the sanitizers),
-# browser tests, and the Windows tests under Wine + Xvfb. Installs what it needs first.
+# browser tests, the Windows tests under Wine + Xvfb, and the release's reproducibility (two
+# builds from fresh clones compared byte for byte). Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,4 +29,9 @@ if [ "${DUVREL_SKIP_SANITIZERS:-0}" != 1 ]; then
 fi
 # The Chromium-backed runtime's end-to-end test starts the host build's relay companion.
 run_preset windows -DDUVREL_RELAY_COMPANION="$PWD/build/host/tools/relay/duvrel-relay"
+if [ "${DUVREL_SKIP_REPRODUCIBLE:-0}" != 1 ]; then
+  # Two more builds of the committed release from fresh clones (HEAD: commit what you test).
+  echo "== release: reproducibility"
+  scripts/check-reproducible.sh
+fi
 echo "== all suites passed"

@@ -10,7 +10,7 @@
 namespace duvrel::manifest {
 
 inline constexpr std::string_view kProductName = "Duvrel";
-inline constexpr std::string_view kVersionText = "1.0.0";
+inline constexpr std::string_view kVersionText = build::kVersionText;
 // Reverse-domain form of the company's domain; also names the web view's data folder.
 inline constexpr std::string_view kIdentifier = "com.duvrelstudy.desktop";
 

@@ -10,8 +10,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # wixl reads sources relative to its working folder.
-build_msi() {  # VERSION OUT
-  (cd / && wixl -a x64 -D Version="$1" -D PackageDir="${package#/}" -D Icon="${icon#/}" -o "$2" "$wxs") \
+build_msi() {  # VERSION OUT (each version a product of its own, as the build makes them)
+  (cd / && wixl -a x64 -D Version="$1" -D ProductCode="{$(cat /proc/sys/kernel/random/uuid)}" -D PackageDir="${package#/}" -D Icon="${icon#/}" -o "$2" "$wxs") \
     >/dev/null 2>&1 || { echo "wixl failed for $1" >&2; exit 1; }
 }
 build_msi 0.9.0 "$work/old.msi"
@@ -54,10 +54,10 @@ start=$(now)
 msiexec /i "$(winpath "$work/new.msi")" || fail "msiexec /i exit $?"
 echo "timing: msi upgrade $(elapsed "$start") s"
 [ "$(arp_version)" = "$version" ] || fail "entries after the upgrade: '$(arp_version | tr '\n' ' ')'"
-for f in duvrel.exe WebView2Loader.dll WebView2Loader-LICENSE.txt; do
+for f in duvrel.exe WebView2Loader.dll WebView2Loader-LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   cmp -s "$package/$f" "$instdir/$f" || fail "$f differs from the package"
 done
-[ "$(ls -A "$instdir" | wc -l)" = 3 ] || fail "install folder holds: $(ls -A "$instdir" | tr '\n' ' ')"
+[ "$(ls -A "$instdir" | wc -l)" = 4 ] || fail "install folder holds: $(ls -A "$instdir" | tr '\n' ' ')"
 [ "$(shortcut_count)" = 1 ] || fail "expected one shortcut, found $(shortcut_count)"
 case_name="downgrade refused"
 msiexec /i "$(winpath "$work/old.msi")" && fail "older version installed over a newer one"

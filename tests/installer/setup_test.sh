@@ -95,10 +95,10 @@ echo "timing: install $(elapsed "$start") s"
 start=$(now)
 run_setup "$work/new-setup.exe" || fail "new setup exit $?"
 echo "timing: upgrade $(elapsed "$start") s"
-for f in duvrel.exe WebView2Loader.dll WebView2Loader-LICENSE.txt; do
+for f in duvrel.exe WebView2Loader.dll WebView2Loader-LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   cmp -s "$package/$f" "$instdir/$f" || fail "$f differs from the package"
 done
-[ "$(ls -A "$instdir" | sort | tr '\n' ' ')" = "WebView2Loader-LICENSE.txt WebView2Loader.dll duvrel.exe uninstall.exe " ] ||
+[ "$(ls -A "$instdir" | LC_ALL=C sort | tr '\n' ' ')" = "THIRD-PARTY-NOTICES.txt WebView2Loader-LICENSE.txt WebView2Loader.dll duvrel.exe uninstall.exe " ] ||
   fail "install folder holds: $(ls -A "$instdir" | tr '\n' ' ')"
 [ -s "$shortcut" ] || fail "no Start-menu shortcut at $shortcut"
 # The shortcut names the installed program (as UTF-16 in the link's string data).

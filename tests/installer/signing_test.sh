@@ -19,7 +19,7 @@ sign="$installer/sign.sh"
 makensis -V1 -DVERSION=1.0.0 -DPACKAGE_DIR="$work/package" -DICON="$icon" -DVERIFY_SIGNER="$verifier" \
   -DOUT="$work/setup.exe" -DSIGN_CERT="$work/publisher.pem" -DSIGN_KEY="$work/publisher.key" \
   -DRUNTIME_URL=http://127.0.0.1:9/none "$installer/duvrel.nsi" >/dev/null || fail "makensis"
-(cd / && wixl -a x64 -D Version=1.0.0 -D PackageDir="${work#/}/package" -D Icon="${icon#/}" \
+(cd / && wixl -a x64 -D Version=1.0.0 -D ProductCode="{00000000-0000-0000-0000-000000000001}" -D PackageDir="${work#/}/package" -D Icon="${icon#/}" \
   -o "$work/duvrel.msi" "$installer/duvrel.wxs") >/dev/null 2>&1 || fail "wixl"
 "$sign" "$work/publisher.pem" "$work/publisher.key" "$work/duvrel.msi" || fail "signing the MSI"
 

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The package folder holds exactly Microsoft's loader, its licence and the program, the program
+# The package folder holds exactly Microsoft's loader, its licence, the third-party notices and the
+# program, the program
 # stripped of its symbols and otherwise byte for byte the build's (time stamp included, so a
 # package made twice is the same file).
-#   package_contents_test.sh PACKAGE LOADER LICENCE BUILT_EXE STRIP OBJDUMP
+#   package_contents_test.sh PACKAGE LOADER LICENCE BUILT_EXE STRIP OBJDUMP NOTICES
 set -euo pipefail
-package="$1" loader="$2" licence="$3" built="$4" strip="$5" objdump="$6"
+package="$1" loader="$2" licence="$3" built="$4" strip="$5" objdump="$6" notices="$7"
 fail() { echo "package_contents: $*" >&2; exit 1; }
 
 cmp "$package/WebView2Loader.dll" "$loader" || fail "the loader is not Microsoft's"
 cmp "$package/WebView2Loader-LICENSE.txt" "$licence" || fail "the licence text differs"
-[ "$(ls "$package" | wc -l)" = 3 ] || fail "unexpected files: $(ls "$package" | tr '\n' ' ')"
+cmp "$package/THIRD-PARTY-NOTICES.txt" "$notices" || fail "the notices differ from the build's"
+[ "$(ls "$package" | wc -l)" = 4 ] || fail "unexpected files: $(ls "$package" | tr '\n' ' ')"
 
 # Symbol-table entries ("[  0](sec ...") that objdump lists.
 symbols() { "$objdump" -t "$1" | grep -c '^\[' || true; }

@@ -1,6 +1,6 @@
 # Copies duvrel.exe, the WebView2 loader and the licence of Microsoft's WebView2 SDK into the
 # package folder. Refuses the test runtimes, which carry a marker string and must never ship.
-#   -DEXE=... -DLOADER=... -DLICENCE=... -DOUT=... [-DSTRIP=...]
+#   -DEXE=... -DLOADER=... -DLICENCE=... -DOUT=... [-DNOTICES=THIRD-PARTY-NOTICES.txt] [-DSTRIP=...]
 # With STRIP (the toolchain's strip), the shipped program loses its symbol table and DWARF sections,
 # about two thirds of the file, which nothing at run time reads; the debug directory that names
 # duvrel.pdb stays. SOURCE_DATE_EPOCH=0 keeps the header's time stamp at 0, as the link leaves it
@@ -34,4 +34,7 @@ if(STRIP)
   endif()
 endif()
 file(COPY_FILE "${LICENCE}" "${OUT}/WebView2Loader-LICENSE.txt")
+if(NOTICES)
+  file(COPY_FILE "${NOTICES}" "${OUT}/THIRD-PARTY-NOTICES.txt")
+endif()
 message(STATUS "Package: ${OUT}")
