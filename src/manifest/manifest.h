@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/asset_table.h"
+#include "assets/content_security_policy.h"
+#include "assets/local_origin.h"
 #include "bridge/permission_set.h"
 #include "manifest/icon.h"
 #include "manifest/semver.h"
@@ -18,10 +20,8 @@
 
 namespace duvrel::manifest {
 
-// One policy text, or directive name -> sources.
-using ContentSecurityPolicy = std::variant<std::string, std::map<std::string, std::vector<std::string>>>;
-// A flag, or the directive names whose policy may be modified.
-using PolicyModification = std::variant<bool, std::vector<std::string>>;
+using assets::ContentSecurityPolicy;
+using assets::PolicyModification;
 
 struct AssetProtocolScope {
   // Either a plain list of allowed paths, or an allow list and a deny list.
@@ -113,6 +113,9 @@ struct Manifest {
 
 // The main window's entry, with the given start address.
 shell::WindowEntry main_window_entry(net::Url start_address);
+
+// What the local origin reads of the manifest, which must outlive it.
+assets::LocalOriginSettings local_origin_settings(const Manifest& app_manifest);
 
 // Builds the manifest from the built-in values. Failures it can meet (an unparsable start address
 // or version) are fatal; a failed icon load only leaves the icon absent.
