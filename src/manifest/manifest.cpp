@@ -50,7 +50,7 @@ Manifest build_manifest(assets::AssetTable assets) {
   m.build.frontend_dist = BuildSettings::Folder{std::string(kFrontendFolder)};
   for (std::string_view icon : kBundleIcons) m.bundle.icons.emplace_back(icon);
 
-  m.bundle.webview_install_mode = WebviewInstallMode{};
+  m.bundle.webview_install_mode = WebViewInstallMode{};
   m.bundle.minimum_system_version = std::string(kMacosMinimumSystemVersion);
   m.bundle.ios_minimum_system_version = std::string(kIosMinimumSystemVersion);
   m.bundle.bundle_version = std::string(kBundleVersionFallback);

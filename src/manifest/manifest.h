@@ -70,24 +70,24 @@ struct BuildSettings {
   std::variant<Folder, std::string, std::vector<std::string>> frontend_dist = Folder{};
 };
 
-enum class WebviewInstallModeKind {
+enum class WebViewInstallModeKind {
   skip,
   download_bootstrapper,
   embed_bootstrapper,
   offline_installer,
   fixed_runtime
 };
-struct WebviewInstallMode {
-  WebviewInstallModeKind kind = WebviewInstallModeKind::download_bootstrapper;
+struct WebViewInstallMode {
+  WebViewInstallModeKind kind = WebViewInstallModeKind::download_bootstrapper;
   bool silent = true;
   std::string fixed_runtime_path;  // only for fixed_runtime
 
-  bool is_fixed_runtime() const { return kind == WebviewInstallModeKind::fixed_runtime; }
+  bool is_fixed_runtime() const { return kind == WebViewInstallModeKind::fixed_runtime; }
 };
 
 struct PackagingSettings {
   std::vector<std::string> icons;
-  WebviewInstallMode webview_install_mode;
+  WebViewInstallMode webview_install_mode;
   std::string minimum_system_version;
   std::string ios_minimum_system_version;
   std::string bundle_version;
