@@ -52,7 +52,7 @@ void BM_Load(benchmark::State& state) {
 BENCHMARK(BM_Load);
 
 void answer(benchmark::State& state, std::string_view path) {
-  const LocalOrigin origin(app(), app().windows.at(0));
+  const LocalOrigin origin(manifest::local_origin_settings(app()), app().windows.at(0));
   const net::Request request = request_for(path);
   for (auto _ : state) benchmark::DoNotOptimize(origin.answer(request));
 }
@@ -84,7 +84,7 @@ BENCHMARK(BM_PoolHop)->UseRealTime();
 
 // The whole asynchronous path: serve "/" and wait for the responder.
 void BM_ServeRoot(benchmark::State& state) {
-  const LocalOrigin origin(app(), app().windows.at(0));
+  const LocalOrigin origin(manifest::local_origin_settings(app()), app().windows.at(0));
   const net::Request request = request_for("/");
   std::mutex mutex;
   std::condition_variable cv;

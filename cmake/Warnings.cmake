@@ -8,4 +8,9 @@ if(DUVREL_SANITIZE STREQUAL "ON")
 elseif(DUVREL_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+elseif(DUVREL_SANITIZE STREQUAL "fuzzer")
+  # The fuzz preset (clang): the fuzzer's coverage everywhere; its main only in the fuzz targets.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
 endif()

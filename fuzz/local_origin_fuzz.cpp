@@ -41,7 +41,7 @@ struct Fixture {
     page = *app.assets.load("/index.html");
     shell::WindowEntry window;
     window.url = shell::ExternalUrl{*net::Url::parse("https://app.example.com/home")};
-    origin = new assets::LocalOrigin(app, window);
+    origin = new assets::LocalOrigin(manifest::local_origin_settings(app), window);
   }
 };
 
@@ -57,7 +57,7 @@ int hex(char c) {
   return -1;
 }
 
-// The type the Part's rules give for this address, with a page that sniffs as HTML.
+// The type the local origin's rules give for this address, with a page that sniffs as HTML.
 std::string expected_type(std::string_view address) {
   address = address.substr(0, address.find_first_of("?#"));
   std::string_view path;

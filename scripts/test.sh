@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds both presets and runs every test suite: host unit tests (also under the sanitizers),
-# browser tests, the Windows tests under Wine + Xvfb, and the release's reproducibility (two
-# builds from fresh clones compared byte for byte). Installs what it needs first.
+# Checks that src/'s includes follow its layers, builds the presets and runs every test suite:
+# host unit tests (also under the sanitizers), browser tests, the fuzz targets briefly, the
+# Windows tests under Wine + Xvfb, and the release's reproducibility (two builds from fresh clones
+# compared byte for byte). Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+
+echo "== layers: includes of src/"
+scripts/check-layers.py
 
 run_preset() {
   local preset=$1
@@ -17,15 +21,22 @@ run_preset() {
   ctest --preset "$preset" -j2
 }
 
+# The portable unit tests alone, in a sanitizer build (the browser suites and benchmarks are left
+# to the plain build to keep CI within its time).
+run_unit_tests() {
+  local preset=$1
+  echo "== $preset: configure and build unit tests"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j2 --target duvrel_host_tests
+  echo "== $preset: tests"
+  ctest --preset "$preset" -j2 -R '^host\.'
+}
+
 run_preset host
 if [ "${DUVREL_SKIP_SANITIZERS:-0}" != 1 ]; then
-  # The portable unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer (the
-  # browser suites and benchmarks are left to the plain build to keep CI within its time).
-  echo "== host-asan: configure and build unit tests"
-  cmake --preset host-asan >/dev/null
-  cmake --build --preset host-asan -j2 --target duvrel_host_tests
-  echo "== host-asan: tests"
-  ctest --preset host-asan -j2 -R '^host\.'
+  run_unit_tests host-asan  # AddressSanitizer + UndefinedBehaviorSanitizer
+  # Every fuzz target for a few seconds from its seeds: a smoke check, not a fuzzing campaign.
+  run_preset fuzz
 fi
 # The Chromium-backed runtime's end-to-end test starts the host build's relay companion.
 run_preset windows -DDUVREL_RELAY_COMPANION="$PWD/build/host/tools/relay/duvrel-relay"

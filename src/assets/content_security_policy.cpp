@@ -72,7 +72,7 @@ Result<std::vector<Directive>> parse_text(std::string_view text) {
   return out;
 }
 
-Result<std::vector<Directive>> directives_of(const manifest::ContentSecurityPolicy& policy) {
+Result<std::vector<Directive>> directives_of(const ContentSecurityPolicy& policy) {
   if (const auto* text = std::get_if<std::string>(&policy)) return parse_text(*text);
   std::vector<Directive> out;
   for (const auto& [name, sources] : std::get<1>(policy)) {
@@ -86,7 +86,7 @@ Result<std::vector<Directive>> directives_of(const manifest::ContentSecurityPoli
   return out;
 }
 
-bool may_modify(const manifest::PolicyModification& modification, std::string_view directive) {
+bool may_modify(const PolicyModification& modification, std::string_view directive) {
   if (const bool* all = std::get_if<bool>(&modification)) return !*all;
   const auto& kept = std::get<std::vector<std::string>>(modification);
   return std::none_of(kept.begin(), kept.end(),
@@ -101,8 +101,8 @@ Directive* find(std::vector<Directive>& directives, std::string_view name) {
 
 }  // namespace
 
-Result<std::string> policy_header_value(const manifest::ContentSecurityPolicy& policy,
-                                        const manifest::PolicyModification& modification,
+Result<std::string> policy_header_value(const ContentSecurityPolicy& policy,
+                                        const PolicyModification& modification,
                                         std::span<const PolicyHash> hashes) {
   auto parsed = directives_of(policy);
   if (!parsed) return parsed.error();

@@ -2,14 +2,22 @@
 // configured policy and the asset table's hash entries for the answered file.
 #pragma once
 
+#include <map>
 #include <span>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "assets/asset_table_data.h"
 #include "common/result.h"
-#include "manifest/manifest.h"
 
 namespace duvrel::assets {
+
+// One policy text, or directive name -> sources.
+using ContentSecurityPolicy =
+    std::variant<std::string, std::map<std::string, std::vector<std::string>>>;
+// A flag, or the directive names whose policy may be modified.
+using PolicyModification = std::variant<bool, std::vector<std::string>>;
 
 // The configured policy with each hash entry added as a source of its directive ("script-src"
 // or "style-src"). A directive the policy lacks is made from "default-src", which it would
@@ -17,8 +25,8 @@ namespace duvrel::assets {
 // not needed. `modification` true leaves every directive as configured; a list of directive
 // names leaves those. An error names what the header cannot carry (a directive name that is not
 // a token, a source with a separator in it, a control character).
-Result<std::string> policy_header_value(const manifest::ContentSecurityPolicy& policy,
-                                        const manifest::PolicyModification& modification,
+Result<std::string> policy_header_value(const ContentSecurityPolicy& policy,
+                                        const PolicyModification& modification,
                                         std::span<const PolicyHash> hashes);
 
 }  // namespace duvrel::assets

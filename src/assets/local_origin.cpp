@@ -16,7 +16,7 @@
 namespace duvrel::assets {
 
 struct LocalOrigin::State {
-  const manifest::Manifest* app_manifest;
+  LocalOriginSettings settings;
   std::string window_origin;
 };
 
@@ -33,12 +33,18 @@ constexpr std::string_view kIndexPath = "index.html";
 // The manifest's response-header settings, added in this order when set; the custom header of
 // those settings comes last under its own name.
 constexpr std::string_view kConfigurableHeaders[] = {
-    "Access-Control-Allow-Credentials", "Access-Control-Allow-Headers",
-    "Access-Control-Allow-Methods",     "Access-Control-Expose-Headers",
-    "Access-Control-Max-Age",           "Cross-Origin-Embedder-Policy",
-    "Cross-Origin-Opener-Policy",       "Cross-Origin-Resource-Policy",
-    "Permissions-Policy",               "Service-Worker-Allowed",
-    "Timing-Allow-Origin",              "X-Content-Type-Options",
+    "Access-Control-Allow-Credentials",
+    "Access-Control-Allow-Headers",
+    "Access-Control-Allow-Methods",
+    "Access-Control-Expose-Headers",
+    "Access-Control-Max-Age",
+    "Cross-Origin-Embedder-Policy",
+    "Cross-Origin-Opener-Policy",
+    "Cross-Origin-Resource-Policy",
+    "Permissions-Policy",
+    "Service-Worker-Allowed",
+    "Timing-Allow-Origin",
+    "X-Content-Type-Options",
     "Duvrel-Custom-Header",
 };
 
@@ -64,20 +70,21 @@ std::string_view request_path(std::string_view url) {
 // A field value as the Fetch Standard allows it: no NUL, CR or LF, no surrounding whitespace.
 bool is_valid_header_value(std::string_view v) {
   if (v.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos) return false;
-  return v.empty() || (v.front() != ' ' && v.front() != '\t' && v.back() != ' ' && v.back() != '\t');
+  return v.empty() ||
+         (v.front() != ' ' && v.front() != '\t' && v.back() != ' ' && v.back() != '\t');
 }
 
 // Adds the configured headers; a setting the answer cannot carry gives the failure's text.
-std::optional<std::string> add_configured_headers(const manifest::SecuritySettings& security,
-                                                  net::Headers& headers) {
-  if (!security.headers) return std::nullopt;
-  for (const auto& [name, value] : *security.headers) {
+std::optional<std::string> add_configured_headers(
+    const std::optional<std::map<std::string, std::string>>& settings, net::Headers& headers) {
+  if (!settings) return std::nullopt;
+  for (const auto& [name, value] : *settings) {
     bool known = false;
     for (std::string_view h : kConfigurableHeaders) known = known || net::ascii_iequals(h, name);
     if (!known) return "unsupported response header setting: " + name;
   }
   for (std::string_view h : kConfigurableHeaders) {
-    for (const auto& [name, value] : *security.headers) {
+    for (const auto& [name, value] : *settings) {
       if (!net::ascii_iequals(h, name)) continue;
       if (!is_valid_header_value(value)) return "invalid value for header " + std::string(h);
       headers.append(std::string(h), value);
@@ -104,8 +111,8 @@ net::Response answer_request(const LocalOrigin::State& state, const net::Request
 
 }  // namespace
 
-LocalOrigin::LocalOrigin(const manifest::Manifest& app_manifest, const shell::WindowEntry& window)
-    : state_(std::make_shared<const State>(State{&app_manifest, assets::window_origin(window)})) {}
+LocalOrigin::LocalOrigin(LocalOriginSettings settings, const shell::WindowEntry& window)
+    : state_(std::make_shared<const State>(State{settings, assets::window_origin(window)})) {}
 
 const std::string& LocalOrigin::window_origin() const { return state_->window_origin; }
 
@@ -123,13 +130,13 @@ void LocalOrigin::serve_local_request(net::Request request, net::Responder respo
 namespace {
 
 net::Response answer_request(const LocalOrigin::State& state, const net::Request& request) {
-  const manifest::Manifest& app = *state.app_manifest;
+  const LocalOriginSettings& settings = state.settings;
   std::string_view raw_path = request_path(request.url);
 
   net::Response r;
   r.status = 200;
   r.version = net::HttpVersion::http11;
-  if (auto error = add_configured_headers(app.security, r.headers)) {
+  if (auto error = add_configured_headers(settings.headers, r.headers)) {
     return failure(*error, state.window_origin);
   }
   r.headers.append(std::string(kAllowOrigin), state.window_origin);
@@ -148,12 +155,20 @@ net::Response answer_request(const LocalOrigin::State& state, const net::Request
   std::optional<std::vector<std::uint8_t>> body;
   for (int attempt = 0; attempt < 4 && !body; ++attempt) {
     switch (attempt) {
-      case 0: key = asset_key_from_path(path); break;
-      case 1: key = asset_key_from_path(path + ".html"); break;
-      case 2: key = asset_key_from_path(path + "/index.html"); break;
-      default: key = asset_key_from_path(kIndexPath); break;
+      case 0:
+        key = asset_key_from_path(path);
+        break;
+      case 1:
+        key = asset_key_from_path(path + ".html");
+        break;
+      case 2:
+        key = asset_key_from_path(path + "/index.html");
+        break;
+      default:
+        key = asset_key_from_path(kIndexPath);
+        break;
     }
-    body = app.assets.load(key);
+    body = settings.assets.load(key);
   }
   if (!body) return failure(std::string(kNotFound) + path, state.window_origin);
 
@@ -165,10 +180,9 @@ net::Response answer_request(const LocalOrigin::State& state, const net::Request
       const std::string repaired = net::utf8_sanitize(as_text(*body));
       body->assign(repaired.begin(), repaired.end());
     }
-    if (app.security.csp) {
-      const auto value = policy_header_value(*app.security.csp,
-                                             app.security.dangerous_disable_asset_csp_modification,
-                                             app.assets.policy_hashes(key));
+    if (settings.csp) {
+      const auto value = policy_header_value(*settings.csp, settings.csp_modification,
+                                             settings.assets.policy_hashes(key));
       if (!value) return failure(value.error().message, state.window_origin);
       if (!value->empty()) r.headers.append(std::string(kPolicy), *value);
     }

@@ -2,14 +2,26 @@
 // input; callers decide whether an error is fatal.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
 namespace duvrel {
 
+// The code a platform call reported its failure with: an HRESULT or an OS error code. It stays
+// with the error up to where the error is shown, so the failure can still be told apart there.
+struct SystemCode {
+  enum class Kind { hresult, os_error };
+  Kind kind;
+  std::uint32_t value;
+};
+
 struct Error {
-  std::string message;
+  std::string message;  // as shown, the platform's words for the code included
+  std::optional<SystemCode> code;
 };
 
 // The value of an operation that succeeds with nothing to return: Result<Unit>.
@@ -38,6 +50,12 @@ class [[nodiscard]] Result {
   std::variant<T, Error> v_;
 };
 
-inline Error make_error(std::string message) { return Error{std::move(message)}; }
+inline Error make_error(std::string message) { return Error{std::move(message), std::nullopt}; }
+
+// The same error with `context` before its text ("runtime error: ").
+inline Error in_context(std::string_view context, Error error) {
+  error.message.insert(0, context);
+  return error;
+}
 
 }  // namespace duvrel

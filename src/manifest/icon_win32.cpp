@@ -1,30 +1,24 @@
 #include "manifest/icon_win32.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "manifest/constants.h"
+#include "shell/win32/text.h"
 #include "shell/win32/unique_handle.h"
 
 namespace duvrel::manifest {
 namespace {
 
+using shell::hresult_code;
 using shell::unique_hbitmap;
 using shell::unique_hicon;
 using shell::unique_memory_dc;
 
 // The icon size the loader asks for when the system reports none.
 constexpr int kFallbackIconSize = 32;
-
-std::string hresult_text(HRESULT hr) {
-  char buffer[16];
-  const auto value = static_cast<unsigned long>(hr);
-  int n = std::snprintf(buffer, sizeof buffer, "0x%08lX", value);
-  return std::string(buffer, static_cast<std::size_t>(n));
-}
 
 // Reads a bitmap as top-down 32-bit pixels (blue, green, red, alpha).
 Result<std::vector<std::uint8_t>> read_bitmap(HBITMAP bitmap, int width, int height) {
@@ -45,7 +39,7 @@ Result<std::vector<std::uint8_t>> read_bitmap(HBITMAP bitmap, int width, int hei
     DWORD last = GetLastError();
     HRESULT hr = last != ERROR_SUCCESS ? HRESULT_FROM_WIN32(last) : E_FAIL;
     return make_error("GetDIBits copied " + std::to_string(copied) + " of " +
-                      std::to_string(height) + " scan lines (" + hresult_text(hr) + ")");
+                      std::to_string(height) + " scan lines (" + hresult_code(hr) + ")");
   }
   return pixels;
 }
@@ -59,7 +53,8 @@ Result<Image> load_icon_image(HMODULE module, IconMetrics metrics) {
 
   unique_hicon icon(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(kDefaultIconResource),
                                                   IMAGE_ICON, width, height, LR_DEFAULTCOLOR)));
-  if (!icon) return make_error("LoadImageW found no icon resource " + std::to_string(kDefaultIconResource));
+  if (!icon)
+    return make_error("LoadImageW found no icon resource " + std::to_string(kDefaultIconResource));
 
   ICONINFO info{};
   if (!GetIconInfo(icon.get(), &info)) return make_error("GetIconInfo failed");
@@ -67,7 +62,7 @@ Result<Image> load_icon_image(HMODULE module, IconMetrics metrics) {
   unique_hbitmap colour(info.hbmColor);
   unique_hbitmap mask(info.hbmMask);
   if (!colour) {
-    return make_error(hresult_text(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED)) +
+    return make_error(hresult_code(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED)) +
                       ": monochrome icons are not supported");
   }
 
@@ -89,12 +84,13 @@ Result<Image> load_icon_image(HMODULE module, IconMetrics metrics) {
   }
 
   for (std::size_t i = 0; i + 3 < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
-  return Image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), std::move(bgra)};
+  return Image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+               std::move(bgra)};
 }
 
 std::optional<Image> load_default_window_icon() {
-  auto image = load_icon_image(GetModuleHandleW(nullptr),
-                               IconMetrics{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)});
+  auto image = load_icon_image(GetModuleHandleW(nullptr), IconMetrics{GetSystemMetrics(SM_CXICON),
+                                                                      GetSystemMetrics(SM_CYICON)});
   // A missing, unreadable or monochrome icon only leaves the window with the system's default.
   if (!image) return std::nullopt;
   return std::move(image).value();

@@ -32,19 +32,25 @@ shell::WindowEntry main_window_entry(net::Url start_address) {
   return entry;
 }
 
+assets::LocalOriginSettings local_origin_settings(const Manifest& app_manifest) {
+  const SecuritySettings& security = app_manifest.security;
+  return {app_manifest.assets, security.csp, security.dangerous_disable_asset_csp_modification,
+          security.headers};
+}
+
 Manifest build_manifest(assets::AssetTable assets) {
   Manifest m;
   m.product_name = std::string(kProductName);
   m.version = std::string(kVersionText);
   m.identifier = std::string(kIdentifier);
 
-  m.windows.push_back(main_window_entry(
-      required(net::Url::parse(kServiceStartAddress), "service start address")));
+  m.windows.push_back(
+      main_window_entry(required(net::Url::parse(kServiceStartAddress), "service start address")));
 
   m.build.frontend_dist = BuildSettings::Folder{std::string(kFrontendFolder)};
   for (std::string_view icon : kBundleIcons) m.bundle.icons.emplace_back(icon);
 
-  m.bundle.webview_install_mode = WebviewInstallMode{};
+  m.bundle.webview_install_mode = WebViewInstallMode{};
   m.bundle.minimum_system_version = std::string(kMacosMinimumSystemVersion);
   m.bundle.ios_minimum_system_version = std::string(kIosMinimumSystemVersion);
   m.bundle.bundle_version = std::string(kBundleVersionFallback);

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/asset_table.h"
+#include "assets/content_security_policy.h"
+#include "assets/local_origin.h"
 #include "bridge/permission_set.h"
 #include "manifest/icon.h"
 #include "manifest/semver.h"
@@ -18,10 +20,8 @@
 
 namespace duvrel::manifest {
 
-// One policy text, or directive name -> sources.
-using ContentSecurityPolicy = std::variant<std::string, std::map<std::string, std::vector<std::string>>>;
-// A flag, or the directive names whose policy may be modified.
-using PolicyModification = std::variant<bool, std::vector<std::string>>;
+using assets::ContentSecurityPolicy;
+using assets::PolicyModification;
 
 struct AssetProtocolScope {
   // Either a plain list of allowed paths, or an allow list and a deny list.
@@ -70,24 +70,24 @@ struct BuildSettings {
   std::variant<Folder, std::string, std::vector<std::string>> frontend_dist = Folder{};
 };
 
-enum class WebviewInstallModeKind {
+enum class WebViewInstallModeKind {
   skip,
   download_bootstrapper,
   embed_bootstrapper,
   offline_installer,
   fixed_runtime
 };
-struct WebviewInstallMode {
-  WebviewInstallModeKind kind = WebviewInstallModeKind::download_bootstrapper;
+struct WebViewInstallMode {
+  WebViewInstallModeKind kind = WebViewInstallModeKind::download_bootstrapper;
   bool silent = true;
   std::string fixed_runtime_path;  // only for fixed_runtime
 
-  bool is_fixed_runtime() const { return kind == WebviewInstallModeKind::fixed_runtime; }
+  bool is_fixed_runtime() const { return kind == WebViewInstallModeKind::fixed_runtime; }
 };
 
 struct PackagingSettings {
   std::vector<std::string> icons;
-  WebviewInstallMode webview_install_mode;
+  WebViewInstallMode webview_install_mode;
   std::string minimum_system_version;
   std::string ios_minimum_system_version;
   std::string bundle_version;
@@ -113,6 +113,9 @@ struct Manifest {
 
 // The main window's entry, with the given start address.
 shell::WindowEntry main_window_entry(net::Url start_address);
+
+// What the local origin reads of the manifest, which must outlive it.
+assets::LocalOriginSettings local_origin_settings(const Manifest& app_manifest);
 
 // Builds the manifest from the built-in values. Failures it can meet (an unparsable start address
 // or version) are fatal; a failed icon load only leaves the icon absent.

@@ -33,8 +33,6 @@ struct LogicalSize {
 
 struct SizeLimits {
   std::optional<double> min_width, min_height, max_width, max_height;
-  bool any_min() const { return min_width || min_height; }
-  bool any_max() const { return max_width || max_height; }
 };
 
 SizeLimits size_limits(const WindowEntry& entry);

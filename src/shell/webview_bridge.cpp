@@ -50,7 +50,8 @@ WebViewBridge::WebViewBridge(const manifest::Manifest& app_manifest,
                              std::string_view init_script, WebViewIdentity identity)
     : invoke_key_(invoke_key),
       state_{invoke_key_, app_manifest.permissions, plugins},
-      local_origin_(app_manifest, entry_for_local_origin(identity)) {
+      local_origin_(manifest::local_origin_settings(app_manifest),
+                    entry_for_local_origin(identity)) {
   context_.window_label = identity.window_label;
   context_.webview_label = identity.webview_label;
   context_.use_https_scheme = identity.use_https_scheme;

@@ -9,8 +9,8 @@
 //   engine.on_request = [&](request, responder) {
 //     if (bridge.handle_request(request, responder) == RequestHandling::no_answer) hold it;
 //   };
-//   engine.on_message = [&](text, url) { if (auto js = bridge.handle_message(text, url)) run(*js); };
-//   engine.on_closed = [&] { bridge.webview_gone(); };
+//   engine.on_message = [&](text, url) { if (auto js = bridge.handle_message(text, url)) run(*js);
+//   }; engine.on_closed = [&] { bridge.webview_gone(); };
 #pragma once
 
 #include <atomic>
@@ -36,7 +36,7 @@ namespace duvrel::shell {
 struct WebViewIdentity {
   std::string window_label;
   std::string webview_label;
-  WebviewUrl start_address = AppUrl{kDefaultAppPath};
+  WebViewUrl start_address = AppUrl{kDefaultAppPath};
   bool use_https_scheme = false;
 
   // A window's one web view: it carries the window's label and starts at the entry's address.

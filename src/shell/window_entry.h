@@ -21,7 +21,7 @@ struct ExternalUrl {
 struct AppUrl {
   std::string path;
 };
-using WebviewUrl = std::variant<ExternalUrl, AppUrl>;
+using WebViewUrl = std::variant<ExternalUrl, AppUrl>;
 
 struct PhysicalMargin {
   std::uint32_t width = 0;
@@ -63,7 +63,7 @@ inline constexpr char kDefaultAppPath[] = "index.html";
 struct WindowEntry {
   std::string label = "main";
   bool create = true;
-  WebviewUrl url = AppUrl{kDefaultAppPath};
+  WebViewUrl url = AppUrl{kDefaultAppPath};
   std::optional<std::string> user_agent;
   bool drag_drop_enabled = true;
   bool center = false;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "assets/asset_table.h"
+#include "child_process.h"
 #include "manifest/constants.h"
 #include "manifest/manifest.h"
 #include "shell/win32/app.h"
@@ -38,7 +38,8 @@ TEST(Startup, ClosingTheWindowFromOutsideEndsWithZeroWhateverTheArguments) {
     EXPECT_EQ(client.right, 1280);
     EXPECT_EQ(client.bottom, 820);
     PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(child.wait_exit(), 0u) << std::hex << "args: " << std::string(args, args + wcslen(args));
+    EXPECT_EQ(child.wait_exit(), 0u)
+        << std::hex << "args: " << std::string(args, args + wcslen(args));
     EXPECT_EQ(child.output(), "");  // no report, no log
   }
 }
@@ -49,7 +50,9 @@ TEST(Startup, FailuresEndByFailFastWithTheirReport) {
     std::vector<std::string> report;
   };
   const Case cases[] = {
-      {L"plugins", {"thread 'main'", "error while running Duvrel: plugin path failed to initialise: forced by the test"}},
+      {L"plugins",
+       {"thread 'main'",
+        "error while running Duvrel: plugin path failed to initialise: forced by the test"}},
       {L"window", {"thread 'main'", "Failed to setup app: runtime error: "}},
       {L"webview", {"thread 'main'", "Failed to setup app: WebView2 error: forced by the test"}},
       {L"loop-thread", {"the event loop must be created on the process's main thread"}},
@@ -68,9 +71,11 @@ TEST(Startup, FailuresEndByFailFastWithTheirReport) {
 // Registry values of the Wine prefix, put back as they were when the test ends.
 class RegistryValue {
  public:
-  RegistryValue(HKEY root, std::wstring key, std::wstring name) : root_(root), key_(std::move(key)), name_(std::move(name)) {
+  RegistryValue(HKEY root, std::wstring key, std::wstring name)
+      : root_(root), key_(std::move(key)), name_(std::move(name)) {
     DWORD size = sizeof(saved_);
-    had_ = RegGetValueW(root_, key_.c_str(), name_.c_str(), RRF_RT_ANY, &type_, saved_, &size) == ERROR_SUCCESS;
+    had_ = RegGetValueW(root_, key_.c_str(), name_.c_str(), RRF_RT_ANY, &type_, saved_, &size) ==
+           ERROR_SUCCESS;
     size_ = size;
   }
   ~RegistryValue() {
@@ -80,7 +85,9 @@ class RegistryValue {
       RegDeleteKeyValueW(root_, key_.c_str(), name_.c_str());
     }
   }
-  void set_dword(DWORD value) { RegSetKeyValueW(root_, key_.c_str(), name_.c_str(), REG_DWORD, &value, sizeof value); }
+  void set_dword(DWORD value) {
+    RegSetKeyValueW(root_, key_.c_str(), name_.c_str(), REG_DWORD, &value, sizeof value);
+  }
   void set_string(const std::wstring& value) {
     RegSetKeyValueW(root_, key_.c_str(), name_.c_str(), REG_SZ, value.c_str(),
                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
@@ -97,29 +104,34 @@ class RegistryValue {
 TEST(Startup, DarkAppModeGivesADarkTitleBarAndSwitchesBack) {
   // The child runs as Windows 10 (Wine's per-program version setting) with the user's app mode
   // dark; the shell reads both from the OS as it would in the program.
-  RegistryValue version(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\theme_child.exe", L"Version");
+  RegistryValue version(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\theme_child.exe",
+                        L"Version");
   version.set_string(L"win10");
-  RegistryValue app_mode(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+  RegistryValue app_mode(HKEY_CURRENT_USER,
+                         L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
                          L"AppsUseLightTheme");
   app_mode.set_dword(0);
 
   test::ChildResult r = test::run_child(test::sibling_path(L"theme_child.exe"));
   EXPECT_EQ(r.exit_code, 0u) << r.stderr_text;
   ASSERT_TRUE(contains(r.stderr_text, "build ")) << r.stderr_text;
-  const unsigned build = static_cast<unsigned>(std::stoul(r.stderr_text.substr(r.stderr_text.find("build ") + 6)));
+  const unsigned build =
+      static_cast<unsigned>(std::stoul(r.stderr_text.substr(r.stderr_text.find("build ") + 6)));
   // Wine 8's "win10" is build 18362, which still numbers the attribute 19; 20 from build 18986.
   ASSERT_GE(build, 17763u) << r.stderr_text;
   const std::string attribute = build >= 18986 ? "20" : "19";
   // Dark at creation, before the window shows (so no repaint); after the switch to light and
   // WM_SETTINGCHANGE, the shown window's bar is set light and repainted at once, then one
   // theme-changed event follows; the shell's own refresh with nothing changed adds nothing.
-  EXPECT_EQ(r.stderr_text.substr(r.stderr_text.find('\n') + 1),
-            "dwm " + attribute + " 1\n"
-            "created dark\n"
-            "dwm " + attribute + " 0\n"
-            "repaint\n"
-            "event light\n"
-            "end light\n");
+  EXPECT_EQ(r.stderr_text.substr(r.stderr_text.find('\n') + 1), "dwm " + attribute +
+                                                                    " 1\n"
+                                                                    "created dark\n"
+                                                                    "dwm " +
+                                                                    attribute +
+                                                                    " 0\n"
+                                                                    "repaint\n"
+                                                                    "event light\n"
+                                                                    "end light\n");
 }
 
 TEST(Startup, OnlyAFixedRuntimeSetsTheBrowserFolderVariable) {
@@ -141,7 +153,7 @@ TEST(Startup, OnlyAFixedRuntimeSetsTheBrowserFolderVariable) {
   EXPECT_EQ(read(), L"<unset>");
 
   // A fixed runtime would point the loader at the folder shipped next to the program.
-  m.bundle.webview_install_mode.kind = manifest::WebviewInstallModeKind::fixed_runtime;
+  m.bundle.webview_install_mode.kind = manifest::WebViewInstallModeKind::fixed_runtime;
   m.bundle.webview_install_mode.fixed_runtime_path = "runtime\\fixed";
   shell::apply_webview_install_mode(m);
   EXPECT_EQ(read(), test::sibling_path(L"runtime\\fixed"));
@@ -158,7 +170,8 @@ TEST(Startup, VersionResourceCarriesTheManifestsNameAndVersion) {
     std::wstring path = std::wstring(L"\\StringFileInfo\\000004b0\\") + key;
     wchar_t* value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length)) return std::string("<none>");
+    if (!VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length))
+      return std::string("<none>");
     std::wstring w(value, length > 0 && value[length - 1] == 0 ? length - 1 : length);
     return std::string(w.begin(), w.end());
   };

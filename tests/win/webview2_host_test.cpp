@@ -20,8 +20,9 @@ using test::Json;
 
 std::string system_message(HRESULT hr) {
   char buffer[512] = {};
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, static_cast<DWORD>(hr), 0, buffer, sizeof buffer, nullptr);
+  const DWORD n =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     static_cast<DWORD>(hr), 0, buffer, sizeof buffer, nullptr);
   std::string text(buffer, n);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
     text.pop_back();
@@ -31,7 +32,7 @@ std::string system_message(HRESULT hr) {
 
 TEST(Webview2StartAddress, ExternalAddressesAsTheyAreAndAppPathsOnTheLocalOrigin) {
   struct Case {
-    WebviewUrl url;
+    WebViewUrl url;
     bool https;
     std::optional<std::string> expected;
   };
@@ -59,6 +60,13 @@ TEST(Webview2Errors, CarryTheHresultsSystemMessage) {
   // A code the system has no text for still says which code it was.
   EXPECT_EQ(webview2_error(static_cast<HRESULT>(0x8FFF1234)).message,
             "failed to create webview: WebView2 error: Unknown error 0x8FFF1234");
+  // The codes stay with the errors up to where they are shown.
+  ASSERT_TRUE(webview2_error(E_ACCESSDENIED).code);
+  EXPECT_EQ(webview2_error(E_ACCESSDENIED).code->kind, SystemCode::Kind::hresult);
+  EXPECT_EQ(webview2_error(E_ACCESSDENIED).code->value, static_cast<std::uint32_t>(E_ACCESSDENIED));
+  ASSERT_TRUE(windows_error(ERROR_ACCESS_DENIED).code);
+  EXPECT_EQ(windows_error(ERROR_ACCESS_DENIED).code->kind, SystemCode::Kind::os_error);
+  EXPECT_EQ(windows_error(ERROR_ACCESS_DENIED).code->value, ERROR_ACCESS_DENIED);
 }
 
 // The loader may only come from the executable's folder: a copy in the current directory or on
@@ -144,14 +152,15 @@ TEST_P(Webview2HostRun, CreatesEnvironmentAndControllerAndNavigatesThenEndsWithT
   EXPECT_EQ(env["apartment"], "sta");
   PWSTR local = nullptr;
   ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local)));
-  const std::filesystem::path expected_data = std::filesystem::path(local) / "com.duvrelstudy.desktop";
+  const std::filesystem::path expected_data =
+      std::filesystem::path(local) / "com.duvrelstudy.desktop";
   CoTaskMemFree(local);
   EXPECT_EQ(std::filesystem::path(env["userDataFolder"].get<std::string>()), expected_data);
 
   // The controller lives in the host's own child window; made with controller options, which
   // the stand-in offers.
-  const auto controllers =
-      test::entries_with(rec, "call", "ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions");
+  const auto controllers = test::entries_with(
+      rec, "call", "ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions");
   ASSERT_EQ(controllers.size(), 1u);
   EXPECT_EQ(controllers[0]["in_private"], false);
   EXPECT_EQ(controllers[0]["parent_is_child"], true);
@@ -192,8 +201,9 @@ TEST_P(Webview2HostRun, CreationFailuresEndStartUpWithTheWebView2Error) {
     HRESULT hr;
   };
   const Case cases[] = {
-      {L"DUVREL_STANDIN_FAIL_ENVIRONMENT", L"0x80070005", E_ACCESSDENIED},          // completion
-      {L"DUVREL_STANDIN_FAIL_ENVIRONMENT", L"sync:0x80070002", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+      {L"DUVREL_STANDIN_FAIL_ENVIRONMENT", L"0x80070005", E_ACCESSDENIED},  // completion
+      {L"DUVREL_STANDIN_FAIL_ENVIRONMENT", L"sync:0x80070002",
+       HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
       {L"DUVREL_STANDIN_FAIL_CONTROLLER", L"0x8007000E", E_OUTOFMEMORY},
   };
   for (const Case& c : cases) {
@@ -202,8 +212,10 @@ TEST_P(Webview2HostRun, CreationFailuresEndStartUpWithTheWebView2Error) {
     const test::RunResult result = run({{c.variable, c.value}});
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, 0xC0000409u);  // fail-fast
-    const std::string report = "Failed to setup app: runtime error: failed to create webview: "
-                               "WebView2 error: " + system_message(c.hr);
+    const std::string report =
+        "Failed to setup app: runtime error: failed to create webview: "
+        "WebView2 error: " +
+        system_message(c.hr);
     EXPECT_NE(result.stderr_text.find(report), std::string::npos) << result.stderr_text;
     const std::vector<Json> rec = record();
     EXPECT_TRUE(test::entries_with(rec, "call", "ICoreWebView2.Navigate").empty());
@@ -241,7 +253,8 @@ TEST_P(Webview2HostRun, QuittingDuringASlowStartEndsNormally) {
     ASSERT_TRUE(sent.load());
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
-    EXPECT_EQ(result.stderr_text.find("Failed to setup app"), std::string::npos) << result.stderr_text;
+    EXPECT_EQ(result.stderr_text.find("Failed to setup app"), std::string::npos)
+        << result.stderr_text;
     const std::vector<Json> rec = record();
     EXPECT_EQ(test::entries_with(rec, "event", "environment_delayed").size(), 1u);
     for (const Json& e : rec) {

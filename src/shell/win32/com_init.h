@@ -2,12 +2,11 @@
 // object lives.
 #pragma once
 
-#include <windows.h>
 #include <ole2.h>
-
-#include <string>
+#include <windows.h>
 
 #include "common/result.h"
+#include "shell/win32/text.h"
 
 namespace duvrel::shell {
 
@@ -17,7 +16,7 @@ class OleApartment {
     HRESULT hr = OleInitialize(nullptr);
     // S_FALSE: this thread was already in a single-threaded apartment; it is still counted.
     if (FAILED(hr)) {
-      return make_error("OleInitialize failed with HRESULT " + std::to_string(static_cast<unsigned long>(hr)));
+      return hresult_error("OleInitialize failed: ", hr);
     }
     return OleApartment();
   }

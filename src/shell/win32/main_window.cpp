@@ -98,9 +98,10 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
   const Styles styles = styles_for(entry);
   const bool has_position = entry.x && entry.y;
   HMONITOR monitor =
-      has_position ? MonitorFromPoint(POINT{static_cast<LONG>(*entry.x), static_cast<LONG>(*entry.y)},
-                                      MONITOR_DEFAULTTOPRIMARY)
-                   : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+      has_position
+          ? MonitorFromPoint(POINT{static_cast<LONG>(*entry.x), static_cast<LONG>(*entry.y)},
+                             MONITOR_DEFAULTTOPRIMARY)
+          : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   const UINT creation_dpi = monitor_dpi(monitor);
   const double scale = scale_factor_from_dpi(creation_dpi);
 
@@ -108,7 +109,8 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
   // close button) is on the screen however small or scaled the screen is; preventOverflow asks the
   // same of any window, with its margin.
   const std::optional<PhysicalMargin> margin = overflow_margin(entry);
-  const auto own_frame = adjust_for_dpi(RECT{0, 0, 0, 0}, styles.style, styles.ex_style, creation_dpi);
+  const auto own_frame =
+      adjust_for_dpi(RECT{0, 0, 0, 0}, styles.style, styles.ex_style, creation_dpi);
   const auto work_area = work_area_of(monitor);
   PlacementInput placing{
       {{entry.width, entry.height},
@@ -138,11 +140,11 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
     y = to_physical(*entry.y, scale);
   }
 
-  HWND hwnd = CreateWindowExW(styles.ex_style, class_name.c_str(), widen(entry.title).c_str(),
-                              styles.style, x, y, outer.width, outer.height, nullptr, nullptr,
-                              instance, window.get());
+  HWND hwnd =
+      CreateWindowExW(styles.ex_style, class_name.c_str(), widen(entry.title).c_str(), styles.style,
+                      x, y, outer.width, outer.height, nullptr, nullptr, instance, window.get());
   if (hwnd == nullptr) {
-    return make_error(std::string(kRuntimeErrorPrefix) + os_error_text(GetLastError()));
+    return os_error(std::string(kRuntimeErrorPrefix), GetLastError());
   }
   if (window->hwnd() != hwnd) {
     // The class name belonged to a class with another window procedure: not a window of ours.
@@ -158,7 +160,8 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
   if (app_manifest.default_window_icon) {
     window->small_icon_ = icon_from_image(*app_manifest.default_window_icon);
     if (window->small_icon_) {
-      SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(window->small_icon_.get()));
+      SendMessageW(hwnd, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(window->small_icon_.get()));
     }
   }
 
@@ -176,8 +179,8 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
   if (entry.visible) {
     // A window that cannot take focus is shown without activating it.
     const bool focus = entry.focus && entry.focusable;
-    ShowWindow(hwnd, entry.maximized ? SW_SHOWMAXIMIZED
-                                     : (focus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE));
+    ShowWindow(hwnd,
+               entry.maximized ? SW_SHOWMAXIMIZED : (focus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE));
     if (focus) {
       SetForegroundWindow(hwnd);
       SetFocus(hwnd);
@@ -261,12 +264,12 @@ std::optional<PhysicalSize> MainWindow::frame_insets(HWND hwnd) const {
 
 void MainWindow::on_min_max_info(HWND hwnd, MINMAXINFO* info) {
   const PhysicalSize frame = frame_insets(hwnd).value_or(PhysicalSize{});
-  if (auto min = min_track_client(limits_, scale_,
-                                  {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)})) {
+  if (auto min = min_track_client(
+          limits_, scale_, {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)})) {
     info->ptMinTrackSize = POINT{min->width + frame.width, min->height + frame.height};
   }
-  if (auto max = max_track_client(limits_, scale_,
-                                  {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)})) {
+  if (auto max = max_track_client(
+          limits_, scale_, {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)})) {
     info->ptMaxTrackSize = POINT{max->width + frame.width, max->height + frame.height};
   }
   if (own_resize_) {
@@ -280,8 +283,8 @@ void MainWindow::on_dpi_changed(HWND hwnd, UINT dpi, const RECT* suggested) {
   scale_ = scale_factor_from_dpi(dpi);
   RECT client{};
   if (!GetClientRect(hwnd, &client)) return;
-  auto size = client_size_after_scale_change({client.right - client.left, client.bottom - client.top},
-                                             old_scale, scale_);
+  auto size = client_size_after_scale_change(
+      {client.right - client.left, client.bottom - client.top}, old_scale, scale_);
   if (!size) return;
   const PhysicalSize frame = frame_insets(hwnd).value_or(PhysicalSize{});
   const PhysicalSize outer{size->width + frame.width, size->height + frame.height};
@@ -335,7 +338,8 @@ std::optional<Theme> window_theme(HWND window) {
 }
 
 std::optional<ListenerId> add_theme_listener(HWND window, ThemeListener listener) {
-  if (MainWindow* w = MainWindow::from_hwnd(window)) return w->add_theme_listener(std::move(listener));
+  if (MainWindow* w = MainWindow::from_hwnd(window))
+    return w->add_theme_listener(std::move(listener));
   return std::nullopt;
 }
 

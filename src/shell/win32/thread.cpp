@@ -39,7 +39,7 @@ Result<Unit> run_on_new_thread_and_wait(std::size_t stack_bytes, std::string nam
   ThreadJob job{std::move(name), std::move(work)};
   unique_kernel_handle thread(CreateThread(nullptr, stack_bytes, thread_main, &job,
                                            STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
-  if (!thread) return make_error(os_error_text(GetLastError()));
+  if (!thread) return os_error("", GetLastError());
   WaitForSingleObject(thread.get(), INFINITE);
   return Unit{};
 }

@@ -2,6 +2,7 @@
 // no code path releases anything by hand.
 #pragma once
 
+#include <combaseapi.h>
 #include <windows.h>
 
 #include <utility>
@@ -63,6 +64,9 @@ struct KernelHandleDeleter {
 struct LocalMemoryDeleter {
   void operator()(HLOCAL h) const noexcept { LocalFree(h); }
 };
+struct CoTaskMemoryDeleter {
+  void operator()(void* p) const noexcept { CoTaskMemFree(p); }
+};
 
 using unique_hwnd = unique_handle<HWND, WindowDeleter>;
 using unique_hicon = unique_handle<HICON, IconDeleter>;
@@ -76,6 +80,10 @@ using unique_hmodule = unique_handle<HMODULE, ModuleDeleter>;
 // Threads, processes, events. CreateThread and friends report failure with null, not
 // INVALID_HANDLE_VALUE.
 using unique_kernel_handle = unique_handle<HANDLE, KernelHandleDeleter>;
+// Memory from LocalAlloc, as FormatMessage's allocated buffers are.
 using unique_hlocal = unique_handle<HLOCAL, LocalMemoryDeleter>;
+// Memory a COM call hands over (the strings of WebView2's getters, known-folder paths).
+template <class T>
+using unique_cotaskmem = unique_handle<T*, CoTaskMemoryDeleter>;
 
 }  // namespace duvrel::shell

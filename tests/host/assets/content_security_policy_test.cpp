@@ -17,8 +17,8 @@ constexpr PolicyHash kStyle{PolicyHash::Kind::style, "'sha256-CCC='"};
 
 TEST(PolicyHeader, HashesJoinTheirDirectives) {
   struct Case {
-    manifest::ContentSecurityPolicy policy;
-    manifest::PolicyModification modification;
+    ContentSecurityPolicy policy;
+    PolicyModification modification;
     std::vector<PolicyHash> hashes;
     std::string header;
   };
@@ -68,7 +68,7 @@ TEST(PolicyHeader, HashesJoinTheirDirectives) {
 
 TEST(PolicyHeader, WhatAHeaderCannotCarryIsAnError) {
   struct Case {
-    manifest::ContentSecurityPolicy policy;
+    ContentSecurityPolicy policy;
     std::vector<PolicyHash> hashes;
     std::string message;
   };

@@ -24,7 +24,9 @@ using Fields = std::vector<net::Headers::Field>;
 
 Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-std::string url(std::string_view path) { return std::string(kRewrittenLocalPrefix) + std::string(path); }
+std::string url(std::string_view path) {
+  return std::string(kRewrittenLocalPrefix) + std::string(path);
+}
 
 net::Request get(std::string_view address) {
   net::Request r;
@@ -35,7 +37,7 @@ net::Request get(std::string_view address) {
 class BuiltinLocalOrigin : public ::testing::Test {
  protected:
   manifest::Manifest app = manifest::build_manifest(builtin_assets());
-  LocalOrigin origin{app, app.windows.at(0)};
+  LocalOrigin origin{manifest::local_origin_settings(app), app.windows.at(0)};
   Bytes page = *app.assets.load("/index.html");
   std::string window_origin = std::string("https://") + build::kServiceHost;
 };
@@ -89,8 +91,8 @@ TEST_F(BuiltinLocalOrigin, EveryPathAnswersThePage) {
     const net::Response r = origin.answer(get(c.address));
     EXPECT_EQ(r.status, 200) << c.address;
     EXPECT_EQ(r.version, net::HttpVersion::http11) << c.address;
-    EXPECT_EQ(r.headers.fields(),
-              (Fields{{"Access-Control-Allow-Origin", window_origin}, {"Content-Type", std::string(c.type)}}))
+    EXPECT_EQ(r.headers.fields(), (Fields{{"Access-Control-Allow-Origin", window_origin},
+                                          {"Content-Type", std::string(c.type)}}))
         << c.address;
     EXPECT_EQ(r.body, page) << c.address;
   }
@@ -157,9 +159,11 @@ TEST_F(BuiltinLocalOrigin, ConfiguredHeadersComeFirstInTheirFixedOrder) {
 
 TEST_F(BuiltinLocalOrigin, HeaderSettingsItCannotSendGiveTheFailureAnswer) {
   const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
-      {{{"Timing-Allow-Origin", "a\r\nSet-Cookie: x=1"}}, "invalid value for header Timing-Allow-Origin"},
+      {{{"Timing-Allow-Origin", "a\r\nSet-Cookie: x=1"}},
+       "invalid value for header Timing-Allow-Origin"},
       {{{"Permissions-Policy", " padded"}}, "invalid value for header Permissions-Policy"},
-      {{{"Service-Worker-Allowed", std::string("a\0b", 3)}}, "invalid value for header Service-Worker-Allowed"},
+      {{{"Service-Worker-Allowed", std::string("a\0b", 3)}},
+       "invalid value for header Service-Worker-Allowed"},
       {{{"Set-Cookie", "x=1"}}, "unsupported response header setting: Set-Cookie"},
   };
   for (const auto& [headers, message] : cases) {
@@ -216,7 +220,7 @@ class SiteLocalOrigin : public ::testing::Test {
 };
 
 TEST_F(SiteLocalOrigin, LookupOrderTypesAndBodies) {
-  const LocalOrigin origin(app, window);
+  const LocalOrigin origin(manifest::local_origin_settings(app), window);
   ASSERT_EQ(origin.window_origin(), "http://duvrel.localhost");
   struct Case {
     std::string_view path;
@@ -225,21 +229,21 @@ TEST_F(SiteLocalOrigin, LookupOrderTypesAndBodies) {
   };
   const Case cases[] = {
       {"/", "text/html", kHome},
-      {"/guide", "text/html", kGuide},           // + ".html"; typed by the sniffer
+      {"/guide", "text/html", kGuide},  // + ".html"; typed by the sniffer
       {"/guide.html", "text/html", kGuide},
-      {"/docs", "text/html", kDocs},             // + "/index.html"; no signature: the default
+      {"/docs", "text/html", kDocs},  // + "/index.html"; no signature: the default
       {"/docs/", "text/html", kDocs},
       {"/docs/index.html", "text/html", kDocs},
-      {"/Guide.html", "text/html", kHome},       // keys match exactly: the last resort answers
-      {"/pic.bin", "image/png", kPng},           // the body's signature before the fallback
+      {"/Guide.html", "text/html", kHome},  // keys match exactly: the last resort answers
+      {"/pic.bin", "image/png", kPng},      // the body's signature before the fallback
       {"/raw.bin", "application/octet-stream", kNoSignature},
       {"/raw.ico", "image/vnd.microsoft.icon", kNoSignature},
       {"/raw.mp4", "video/mp4", kNoSignature},
       {"/raw.rtf", "application/rtf", kNoSignature},
-      {"/raw.txt", "text/plain", kHome},         // missing: the page, typed by the path
+      {"/raw.txt", "text/plain", kHome},                 // missing: the page, typed by the path
       {"/latin1.html", "text/html", "caf\xEF\xBF\xBD"},  // HTML goes out as valid UTF-8
-      {"/latin1.dat", "text/html", kLatin1},     // other bytes go out unchanged
-      {"/bom.dat", "text/html", kBom},           // a plain-text signature does not count
+      {"/latin1.dat", "text/html", kLatin1},             // other bytes go out unchanged
+      {"/bom.dat", "text/html", kBom},                   // a plain-text signature does not count
       {"/broken.js", "text/javascript", kHome},  // a broken entry is passed over like a missing one
       {"/a%20b.txt", "text/plain", kTiny},
       {"/a b.txt", "text/plain", kTiny},
@@ -247,8 +251,9 @@ TEST_F(SiteLocalOrigin, LookupOrderTypesAndBodies) {
   for (const Case& c : cases) {
     const net::Response r = origin.answer(get(url(c.path)));
     EXPECT_EQ(r.status, 200) << c.path;
-    EXPECT_EQ(r.headers.fields(), (Fields{{"Access-Control-Allow-Origin", "http://duvrel.localhost"},
-                                          {"Content-Type", std::string(c.type)}}))
+    EXPECT_EQ(r.headers.fields(),
+              (Fields{{"Access-Control-Allow-Origin", "http://duvrel.localhost"},
+                      {"Content-Type", std::string(c.type)}}))
         << c.path;
     EXPECT_EQ(r.body, bytes_of(c.body)) << c.path;
   }
@@ -269,7 +274,7 @@ TEST(LocalOriginPolicy, HtmlAnswersCarryThePolicyWithTheirHashes) {
   manifest::Manifest app;
   app.assets = AssetTable(kHashed);
   app.security.csp = manifest::ContentSecurityPolicy{"default-src 'self'; script-src 'self'"};
-  const LocalOrigin origin(app, shell::WindowEntry{});
+  const LocalOrigin origin(manifest::local_origin_settings(app), shell::WindowEntry{});
   struct Case {
     std::string_view path;
     std::optional<std::string_view> policy;
@@ -294,7 +299,7 @@ TEST(LocalOriginPolicy, HtmlAnswersCarryThePolicyWithTheirHashes) {
 // Every port is the local origin: what follows the port is the path, with the ordinary lookups;
 // anything else after "localhost" is another host, whose path counts as empty.
 TEST_F(SiteLocalOrigin, APortBelongsToTheLocalHost) {
-  const LocalOrigin origin(app, window);
+  const LocalOrigin origin(manifest::local_origin_settings(app), window);
   struct Case {
     std::string_view address;
     std::string_view type;
@@ -336,7 +341,7 @@ TEST(LocalOriginFailure, NoLoadableKeyGivesTheFailureAnswer) {
   app.assets = AssetTable(kBroken);
   shell::WindowEntry window;
   window.use_https_scheme = true;
-  const LocalOrigin origin(app, window);
+  const LocalOrigin origin(manifest::local_origin_settings(app), window);
   struct Case {
     std::string address;
     std::string_view body;
@@ -353,8 +358,9 @@ TEST(LocalOriginFailure, NoLoadableKeyGivesTheFailureAnswer) {
     const net::Response r = origin.answer(get(c.address));
     EXPECT_EQ(r.status, 500) << c.address;
     EXPECT_EQ(r.version, net::HttpVersion::http11);
-    EXPECT_EQ(r.headers.fields(), (Fields{{"Content-Type", "text/plain"},
-                                          {"Access-Control-Allow-Origin", "https://duvrel.localhost"}}))
+    EXPECT_EQ(r.headers.fields(),
+              (Fields{{"Content-Type", "text/plain"},
+                      {"Access-Control-Allow-Origin", "https://duvrel.localhost"}}))
         << c.address;
     EXPECT_EQ(r.body, bytes_of(c.body)) << c.address;
   }
@@ -367,7 +373,8 @@ TEST_F(BuiltinLocalOrigin, EachResponderIsCalledExactlyOnceOffTheCallersThread) 
   constexpr int kPerThread = 60;
   constexpr int kTotal = kThreads * kPerThread;
   const std::string_view paths[] = {"/", "/app.js", "/site.css", "/missing/page", "/favicon.ico"};
-  const std::string_view types[] = {"text/html", "text/javascript", "text/css", "text/html", "text/html"};
+  const std::string_view types[] = {"text/html", "text/javascript", "text/css", "text/html",
+                                    "text/html"};
 
   struct Slot {
     std::atomic<int> calls{0};
@@ -389,9 +396,10 @@ TEST_F(BuiltinLocalOrigin, EachResponderIsCalledExactlyOnceOffTheCallersThread) 
         const std::string type(types[which]);
         origin.serve_local_request(get(url(paths[which])), [&, n, me, type](net::Response r) {
           Slot& slot = slots[static_cast<std::size_t>(n)];
-          slot.right = r.status == 200 && r.body == page &&
-                       r.headers.get("Content-Type") == std::string_view(type) &&
-                       r.headers.get("Access-Control-Allow-Origin") == std::string_view(window_origin);
+          slot.right =
+              r.status == 200 && r.body == page &&
+              r.headers.get("Content-Type") == std::string_view(type) &&
+              r.headers.get("Access-Control-Allow-Origin") == std::string_view(window_origin);
           slot.off_thread = std::this_thread::get_id() != me;
           slot.calls.fetch_add(1);
           std::lock_guard lock(mutex);
@@ -425,7 +433,7 @@ TEST_F(BuiltinLocalOrigin, RequestsOutliveTheHandlerThatStartedThem) {
   std::condition_variable done;
   std::vector<net::Response> answers;
   {
-    const LocalOrigin short_lived(app, app.windows.at(0));
+    const LocalOrigin short_lived(manifest::local_origin_settings(app), app.windows.at(0));
     for (int i = 0; i < 20; ++i) {
       short_lived.serve_local_request(get(url("/")), [&](net::Response r) {
         std::lock_guard lock(mutex);

@@ -4,16 +4,15 @@
 
 #include <vector>
 
+#include "shell/win32/text.h"
+#include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/com_object.h"
-#include "shell/win32/webview2/wide_text.h"
 
 namespace duvrel::shell::webview2 {
 
 std::string take_string(LPWSTR text) {
-  if (text == nullptr) return {};
-  std::string out = to_utf8(text);
-  CoTaskMemFree(text);
-  return out;
+  const unique_cotaskmem<wchar_t> owner(text);
+  return text != nullptr ? narrow(text) : std::string();
 }
 
 namespace {
@@ -61,21 +60,29 @@ net::Request read_request(ICoreWebView2WebResourceRequest* source) {
 
 std::wstring reason_phrase(std::uint16_t status) {
   switch (status) {
-    case 200: return L"OK";
-    case 204: return L"No Content";
-    case 400: return L"Bad Request";
-    case 403: return L"Forbidden";
-    case 404: return L"Not Found";
-    case 405: return L"Method Not Allowed";
-    case 500: return L"Internal Server Error";
-    default: return L"";
+    case 200:
+      return L"OK";
+    case 204:
+      return L"No Content";
+    case 400:
+      return L"Bad Request";
+    case 403:
+      return L"Forbidden";
+    case 404:
+      return L"Not Found";
+    case 405:
+      return L"Method Not Allowed";
+    case 500:
+      return L"Internal Server Error";
+    default:
+      return L"";
   }
 }
 
 std::wstring header_text(const net::Headers& headers) {
   std::string text;
   for (const auto& [name, value] : headers.fields()) text += name + ": " + value + "\r\n";
-  return to_wide(text);
+  return widen(text);
 }
 
 }  // namespace duvrel::shell::webview2

@@ -3,14 +3,9 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "common/result.h"
 
 namespace duvrel::shell::webview2 {
-
-// The system's message for an HRESULT ("Unknown error 0x8000FFFF" when it has none).
-std::string hresult_message(HRESULT hr);
 
 // A failed WebView2 step: "failed to create webview: WebView2 error: " + the HRESULT's message.
 Error webview2_error(HRESULT hr);

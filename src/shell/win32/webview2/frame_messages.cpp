@@ -1,8 +1,8 @@
 #include "shell/win32/webview2/frame_messages.h"
 
+#include "shell/win32/text.h"
 #include "shell/win32/webview2/engine_request.h"
 #include "shell/win32/webview2/errors.h"
-#include "shell/win32/webview2/wide_text.h"
 
 namespace duvrel::shell::webview2 {
 
@@ -45,7 +45,8 @@ void FrameMessages::add_frame(ICoreWebView2Frame* frame) {
   auto message = make_handler<ICoreWebView2FrameWebMessageReceivedEventHandler>(
       [this, frame2](ICoreWebView2Frame*, ICoreWebView2WebMessageReceivedEventArgs* args) {
         if (stopped_) return S_OK;
-        if (auto script = bridge_reply(*bridge_, args)) frame2->ExecuteScript(to_wide(*script).c_str(), nullptr);
+        if (auto script = bridge_reply(*bridge_, args))
+          frame2->ExecuteScript(widen(*script).c_str(), nullptr);
         return S_OK;
       });
   EventRegistrationToken token{};
@@ -67,7 +68,8 @@ void FrameMessages::add_frame(ICoreWebView2Frame* frame) {
     auto child = make_handler<ICoreWebView2FrameChildFrameCreatedEventHandler>(
         [this](ICoreWebView2Frame*, ICoreWebView2FrameCreatedEventArgs* args) {
           ComPtr<ICoreWebView2Frame> created;
-          if (args != nullptr && SUCCEEDED(args->get_Frame(&created)) && created) add_frame(created.Get());
+          if (args != nullptr && SUCCEEDED(args->get_Frame(&created)) && created)
+            add_frame(created.Get());
           return S_OK;
         });
     if (SUCCEEDED(frame7->add_FrameCreated(child.Get(), &token))) {

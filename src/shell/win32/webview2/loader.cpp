@@ -2,8 +2,9 @@
 
 #include <objbase.h>
 
+#include "shell/win32/text.h"
+#include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/errors.h"
-#include "shell/win32/webview2/wide_text.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
@@ -36,21 +37,21 @@ Result<Loader> load_loader() {
   // A full path, so the DLL itself can only come from the executable's folder; the search flags
   // keep its own dependencies to that folder and System32.
   const std::wstring path = folder + kLoaderFileName;
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr,
-                                  LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (module == nullptr) {
-    return make_error("cannot load " + to_utf8(path) + ": " + windows_error(GetLastError()).message);
+  unique_hmodule module(LoadLibraryExW(
+      path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
+  if (!module) {
+    return os_error("cannot load " + narrow(path) + ": ", GetLastError());
   }
   Loader loader;
-  loader.create_environment_with_options =
-      find_export<CreateEnvironmentWithOptionsFn>(module, "CreateCoreWebView2EnvironmentWithOptions");
+  loader.create_environment_with_options = find_export<CreateEnvironmentWithOptionsFn>(
+      module.get(), "CreateCoreWebView2EnvironmentWithOptions");
   loader.get_available_browser_version_string = find_export<GetAvailableBrowserVersionStringFn>(
-      module, "GetAvailableCoreWebView2BrowserVersionString");
+      module.get(), "GetAvailableCoreWebView2BrowserVersionString");
   if (loader.create_environment_with_options == nullptr ||
       loader.get_available_browser_version_string == nullptr) {
-    FreeLibrary(module);
-    return make_error(to_utf8(path) + " lacks the WebView2 loader exports");
+    return make_error(narrow(path) + " lacks the WebView2 loader exports");
   }
+  module.release();  // loaded for the rest of the process
   return loader;
 }
 
@@ -58,8 +59,8 @@ Result<std::wstring> available_browser_version(const Loader& loader) {
   LPWSTR version = nullptr;
   // No browser folder: the installed runtime (the loader applies its own environment overrides).
   const HRESULT hr = loader.get_available_browser_version_string(nullptr, &version);
-  std::wstring text = version != nullptr ? std::wstring(version) : std::wstring{};
-  if (version != nullptr) CoTaskMemFree(version);
+  const unique_cotaskmem<wchar_t> owner(version);
+  const std::wstring text = version != nullptr ? std::wstring(version) : std::wstring{};
   if (FAILED(hr)) return webview2_error(hr);
   if (text.empty()) return make_error("no WebView2 runtime version");
   return text;

@@ -87,10 +87,10 @@ Result<Unit> create_window_webview(HWND parent, const WindowEntry& entry,
   };
   services.on_webview_gone = [bridge] { bridge->webview_gone(); };
 
-  Result<webview2::WebviewHost*> host = webview2::WebviewHost::attach(
+  Result<webview2::WebViewHost*> host = webview2::WebViewHost::attach(
       parent, entry, app_manifest, *state.loader, std::move(services));
   // Web view creation is the shell's runtime layer: its errors display as "runtime error: ...".
-  if (!host) return make_error(std::string(kRuntimeErrorPrefix) + host.error().message);
+  if (!host) return in_context(kRuntimeErrorPrefix, host.error());
   // A null host: creation was abandoned because the user closed the window or the loop was told
   // to quit meanwhile. Not a failure: the loop ends as it would have anyway.
   return Unit{};

@@ -14,22 +14,23 @@
 #include "bridge/page_names.h"
 #include "shell/browser_arguments.h"
 #include "shell/win32/system_library.h"
+#include "shell/win32/text.h"
+#include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/engine_request.h"
 #include "shell/win32/webview2/environment_options.h"
-#include "shell/win32/window_events.h"
 #include "shell/win32/webview2/errors.h"
 #include "shell/win32/webview2/message_pump.h"
-#include "shell/win32/webview2/wide_text.h"
+#include "shell/win32/window_events.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
 
-constexpr wchar_t kHostWindowClass[] = L"DuvrelWebviewHost";
+constexpr wchar_t kHostWindowClass[] = L"DuvrelWebViewHost";
 constexpr UINT_PTR kParentSubclassId = 0x64757672;  // "duvr"
 constexpr UINT_PTR kHostSubclassId = 0x64757677;    // "duvw"
 constexpr std::string_view kBlankAddress = "about:blank";
 // Web views are always shown: the host window is created visible and the controller made visible.
-constexpr bool kWebviewVisible = true;
+constexpr bool kWebViewVisible = true;
 
 LRESULT CALLBACK host_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(hwnd, msg, wparam, lparam);
@@ -58,7 +59,7 @@ Result<HWND> create_host_window(HWND parent) {
   }
   RECT client{};
   if (!GetClientRect(parent, &client)) return windows_error(GetLastError());
-  const DWORD style = WS_CHILD | WS_CLIPCHILDREN | (kWebviewVisible ? WS_VISIBLE : 0);
+  const DWORD style = WS_CHILD | WS_CLIPCHILDREN | (kWebViewVisible ? WS_VISIBLE : 0);
   HWND hwnd = CreateWindowExW(0, kHostWindowClass, L"", style, 0, 0, client.right - client.left,
                               client.bottom - client.top, parent, nullptr, instance, nullptr);
   if (hwnd == nullptr) return windows_error(GetLastError());
@@ -69,16 +70,14 @@ Result<HWND> create_host_window(HWND parent) {
 // data; none when that cannot be found (WebView2 then picks its default).
 std::optional<std::wstring> data_folder(const WindowEntry& entry,
                                         const manifest::Manifest& app_manifest) {
-  if (entry.data_directory) return to_wide(*entry.data_directory);
-  PWSTR local = nullptr;
-  std::optional<std::wstring> folder;
+  if (entry.data_directory) return widen(*entry.data_directory);
   const KnownFolderPathFn known_folder_path = known_folder_path_function();
-  if (known_folder_path != nullptr &&
-      SUCCEEDED(known_folder_path(FOLDERID_LocalAppData, 0, nullptr, &local)) && local) {
-    folder = std::wstring(local) + L"\\" + to_wide(app_manifest.identifier);
-  }
-  if (local != nullptr) CoTaskMemFree(local);
-  return folder;
+  if (known_folder_path == nullptr) return std::nullopt;
+  PWSTR local = nullptr;
+  const HRESULT hr = known_folder_path(FOLDERID_LocalAppData, 0, nullptr, &local);
+  const unique_cotaskmem<wchar_t> owner(local);
+  if (FAILED(hr) || local == nullptr) return std::nullopt;
+  return std::wstring(local) + L"\\" + widen(app_manifest.identifier);
 }
 
 // One asynchronous creation step: start it with a completion handler, wait (dispatching
@@ -139,25 +138,19 @@ std::optional<std::string> start_address(const WindowEntry& entry) {
   } else {
     std::string_view path = std::get<AppUrl>(entry.url).path;
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    address = std::string(assets::local_origin_address(entry.use_https_scheme)) + "/" +
-              std::string(path);
+    address =
+        std::string(assets::local_origin_address(entry.use_https_scheme)) + "/" + std::string(path);
   }
   if (address == kBlankAddress) return std::nullopt;
   return address;
 }
 
-WebviewHost::WebviewHost(HWND parent, HWND host_window, HostServices services)
-    : parent_(parent),
-      host_window_(host_window),
-      services_(std::move(services)),
-      self_(std::make_shared<WebviewHost*>(this)) {}
+WebViewHost::WebViewHost(HWND parent, HWND host_window, HostServices services)
+    : parent_(parent), host_window_(host_window), services_(std::move(services)) {}
 
-WebviewHost::~WebviewHost() {
-  end_webview();
-  *self_ = nullptr;
-}
+WebViewHost::~WebViewHost() { end_webview(); }
 
-Result<WebviewHost*> WebviewHost::attach(HWND parent, const WindowEntry& entry,
+Result<WebViewHost*> WebViewHost::attach(HWND parent, const WindowEntry& entry,
                                          const manifest::Manifest& app_manifest,
                                          const Loader& loader, HostServices services) {
   // WebView2 requires a single-threaded apartment and its drag and drop needs OLE on top of it:
@@ -172,20 +165,20 @@ Result<WebviewHost*> WebviewHost::attach(HWND parent, const WindowEntry& entry,
   Result<HWND> host_window = create_host_window(parent);
   if (!host_window) return host_window.error();
 
-  std::unique_ptr<WebviewHost> host(new WebviewHost(parent, *host_window, std::move(services)));
+  std::unique_ptr<WebViewHost> host(new WebViewHost(parent, *host_window, std::move(services)));
   // Both subclasses before the first wait: the window is already visible, and with a runtime
   // that takes seconds to start, its resizes must reach the web view's window meanwhile.
-  if (!subclass->set(host->host_window_, host_subclass, kHostSubclassId,
+  if (!subclass->set(host->host_window_.get(), host_subclass, kHostSubclassId,
                      reinterpret_cast<DWORD_PTR>(host.get()))) {
     const DWORD error = GetLastError();
-    DestroyWindow(host->host_window_);
+    host->host_window_.reset();
     return windows_error(error);
   }
   if (!subclass->set(parent, parent_subclass, kParentSubclassId,
                      reinterpret_cast<DWORD_PTR>(host.get()))) {
     const DWORD error = GetLastError();
-    subclass->remove(host->host_window_, host_subclass, kHostSubclassId);
-    DestroyWindow(host->host_window_);
+    subclass->remove(host->host_window_.get(), host_subclass, kHostSubclassId);
+    host->host_window_.reset();
     return windows_error(error);
   }
   host->creating_ = true;
@@ -193,14 +186,14 @@ Result<WebviewHost*> WebviewHost::attach(HWND parent, const WindowEntry& entry,
   host->creating_ = false;
   if (host->abandoned()) {
     host->discard();
-    return static_cast<WebviewHost*>(nullptr);
+    return static_cast<WebViewHost*>(nullptr);
   }
   if (!created) {
     host->discard();
     return created.error();
   }
   // Shown only now, when everything is in place.
-  if (const HRESULT hr = host->controller_->put_IsVisible(kWebviewVisible ? TRUE : FALSE);
+  if (const HRESULT hr = host->controller_->put_IsVisible(kWebViewVisible ? TRUE : FALSE);
       FAILED(hr)) {
     host->discard();
     return webview2_error(hr);
@@ -209,16 +202,16 @@ Result<WebviewHost*> WebviewHost::attach(HWND parent, const WindowEntry& entry,
   return host.release();
 }
 
-void WebviewHost::discard() {
+void WebViewHost::discard() {
   end_webview();
   if (!parent_gone_) subclass_functions()->remove(parent_, parent_subclass, kParentSubclassId);
-  if (IsWindow(host_window_)) {
-    subclass_functions()->remove(host_window_, host_subclass, kHostSubclassId);
-    DestroyWindow(host_window_);
+  if (host_window_) {
+    subclass_functions()->remove(host_window_.get(), host_subclass, kHostSubclassId);
+    host_window_.reset();
   }
 }
 
-Result<Unit> WebviewHost::create(const WindowEntry& entry, const manifest::Manifest& app_manifest,
+Result<Unit> WebViewHost::create(const WindowEntry& entry, const manifest::Manifest& app_manifest,
                                  const Loader& loader) {
   const std::optional<std::wstring> user_data = data_folder(entry, app_manifest);
   const std::wstring key = user_data.value_or(L"");
@@ -226,11 +219,11 @@ Result<Unit> WebviewHost::create(const WindowEntry& entry, const manifest::Manif
   if (auto found = shared.find(key); found != shared.end()) {
     environment_ = found->second;
   } else {
-    ComPtr<ICoreWebView2EnvironmentOptions> options = make_environment_options(
-        {to_wide(browser_arguments(entry)), user_ui_language()});
-    auto environment =
-        create_and_wait<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-                        ICoreWebView2Environment>([&](auto* handler) {
+    ComPtr<ICoreWebView2EnvironmentOptions> options =
+        make_environment_options({widen(browser_arguments(entry)), user_ui_language()});
+    auto environment = create_and_wait<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                                       ICoreWebView2Environment>(
+        [&](auto* handler) {
           return loader.create_environment_with_options(
               nullptr, user_data ? user_data->c_str() : nullptr, options.Get(), handler);
         },
@@ -239,11 +232,9 @@ Result<Unit> WebviewHost::create(const WindowEntry& entry, const manifest::Manif
     environment_ = *environment;
     shared.emplace(key, environment_);
   }
-  if (const HRESULT hr = environment_->CreateWebResourceResponse(
-          nullptr, 500, reason_phrase(500).c_str(), L"", &failure_response_);
-      FAILED(hr) || !failure_response_) {
-    return webview2_error(FAILED(hr) ? hr : E_POINTER);
-  }
+  auto router = WebResourceRouter::create(environment_, services_.bridge, services_.post_to_main);
+  if (!router) return router.error();
+  router_ = std::move(router).value();
 
   if (auto made = create_controller(entry); !made) return made.error();
 
@@ -272,10 +263,12 @@ Result<Unit> WebviewHost::create(const WindowEntry& entry, const manifest::Manif
   // The page scripts, message shim first, each added in order before the first navigation so
   // that every document has them before its own scripts.
   if (services_.bridge) {
-    if (auto filtered = add_scheme_filters(entry); !filtered) return filtered.error();
+    auto routed = router_->attach(webview_, entry.use_https_scheme);
+    if (!routed) return routed.error();
+    removals_.push_back(std::move(routed).value());
     for (const std::string& script : services_.bridge->page_scripts()) {
       if (const HRESULT hr =
-              webview_->AddScriptToExecuteOnDocumentCreated(to_wide(script).c_str(), nullptr);
+              webview_->AddScriptToExecuteOnDocumentCreated(widen(script).c_str(), nullptr);
           FAILED(hr)) {
         return webview2_error(hr);
       }
@@ -283,14 +276,14 @@ Result<Unit> WebviewHost::create(const WindowEntry& entry, const manifest::Manif
   }
 
   if (const std::optional<std::string> address = start_address(entry)) {
-    if (const HRESULT hr = webview_->Navigate(to_wide(*address).c_str()); FAILED(hr)) {
+    if (const HRESULT hr = webview_->Navigate(widen(*address).c_str()); FAILED(hr)) {
       return webview2_error(hr);
     }
   }
   return Unit{};
 }
 
-Result<Unit> WebviewHost::create_controller(const WindowEntry& entry) {
+Result<Unit> WebViewHost::create_controller(const WindowEntry& entry) {
   const std::optional<COREWEBVIEW2_COLOR> background = default_background(entry);
   ComPtr<ICoreWebView2Environment10> environment10;
   ComPtr<ICoreWebView2ControllerOptions> options;
@@ -308,17 +301,21 @@ Result<Unit> WebviewHost::create_controller(const WindowEntry& entry) {
       background_in_options_ = true;
     }
     auto controller = create_and_wait<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-                                      ICoreWebView2Controller>([&](auto* handler) {
-      return environment10->CreateCoreWebView2ControllerWithOptions(host_window_, options.Get(),
-                                                                    handler);
-    }, [this] { return abandoned(); }, &quit_seen_);
+                                      ICoreWebView2Controller>(
+        [&](auto* handler) {
+          return environment10->CreateCoreWebView2ControllerWithOptions(host_window_.get(),
+                                                                        options.Get(), handler);
+        },
+        [this] { return abandoned(); }, &quit_seen_);
     if (!controller) return controller.error();
     controller_ = *controller;
   } else {
     auto controller = create_and_wait<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-                                      ICoreWebView2Controller>([&](auto* handler) {
-      return environment_->CreateCoreWebView2Controller(host_window_, handler);
-    }, [this] { return abandoned(); }, &quit_seen_);
+                                      ICoreWebView2Controller>(
+        [&](auto* handler) {
+          return environment_->CreateCoreWebView2Controller(host_window_.get(), handler);
+        },
+        [this] { return abandoned(); }, &quit_seen_);
     if (!controller) return controller.error();
     controller_ = *controller;
   }
@@ -329,7 +326,7 @@ Result<Unit> WebviewHost::create_controller(const WindowEntry& entry) {
   return Unit{};
 }
 
-void WebviewHost::end_webview() {
+void WebViewHost::end_webview() {
   if (ended_) return;
   ended_ = true;
   for (auto& remove : removals_) remove();
@@ -338,24 +335,24 @@ void WebviewHost::end_webview() {
   if (theme_listener_ && IsWindow(parent_)) remove_theme_listener(parent_, *theme_listener_);
   theme_listener_.reset();
   // Requests still waiting are dropped unanswered with the web view.
-  pending_.clear();
+  if (router_) router_->stop();
   if (controller_) controller_->Close();
   if (services_.on_webview_gone) services_.on_webview_gone();
 }
 
-void WebviewHost::fit_to_parent() {
+void WebViewHost::fit_to_parent() {
   RECT client{};
   if (!GetClientRect(parent_, &client)) return;
-  if (IsWindow(host_window_)) {
-    SetWindowPos(host_window_, nullptr, 0, 0, client.right - client.left,
+  if (host_window_) {
+    SetWindowPos(host_window_.get(), nullptr, 0, 0, client.right - client.left,
                  client.bottom - client.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
   }
   if (!ended_ && controller_) controller_->put_Bounds(client);
 }
 
-LRESULT CALLBACK WebviewHost::parent_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
+LRESULT CALLBACK WebViewHost::parent_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                               UINT_PTR id, DWORD_PTR self) {
-  auto* host = reinterpret_cast<WebviewHost*>(self);
+  auto* host = reinterpret_cast<WebViewHost*>(self);
   const bool live = !host->ended_ && host->controller_;
   switch (msg) {
     case WM_SIZE:
@@ -375,9 +372,10 @@ LRESULT CALLBACK WebviewHost::parent_subclass(HWND hwnd, UINT msg, WPARAM wparam
         host->parent_gone_ = true;
         break;
       }
-      if (IsWindow(host->host_window_)) {
-        subclass_functions()->remove(host->host_window_, host_subclass, kHostSubclassId);
+      if (host->host_window_) {
+        subclass_functions()->remove(host->host_window_.get(), host_subclass, kHostSubclassId);
       }
+      host->host_window_.release();  // the system destroys it with its parent
       delete host;
       break;
     default:
@@ -386,13 +384,15 @@ LRESULT CALLBACK WebviewHost::parent_subclass(HWND hwnd, UINT msg, WPARAM wparam
   return subclass_functions()->call_next(hwnd, msg, wparam, lparam);
 }
 
-LRESULT CALLBACK WebviewHost::host_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
+LRESULT CALLBACK WebViewHost::host_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                             UINT_PTR id, DWORD_PTR self) {
   if (msg == WM_DESTROY) {
     // The host window going first (a page's window.close()) ends the web view; the host object
     // stays with the application window until that goes.
     subclass_functions()->remove(hwnd, host_subclass, id);
-    reinterpret_cast<WebviewHost*>(self)->end_webview();
+    auto* host = reinterpret_cast<WebViewHost*>(self);
+    host->host_window_.release();  // going already
+    host->end_webview();
   }
   return subclass_functions()->call_next(hwnd, msg, wparam, lparam);
 }

@@ -18,9 +18,11 @@
 #include "manifest/manifest.h"
 #include "net/http.h"
 #include "shell/engine_bridge.h"
+#include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/com_object.h"
 #include "shell/win32/webview2/frame_messages.h"
 #include "shell/win32/webview2/loader.h"
+#include "shell/win32/webview2/web_resource_router.h"
 #include "shell/window_entry.h"
 
 namespace duvrel::shell::webview2 {
@@ -43,30 +45,29 @@ struct HostServices {
   std::function<void()> on_webview_gone;
 };
 
-class WebviewHost {
+class WebViewHost {
  public:
   // Creates the web view for `parent` as `entry` describes and returns when WebView2 has
   // finished creating the environment, the controller and the web view. The host belongs to
   // the window from then on and goes away with it (WM_DESTROY). Returns null, not an error, when
   // creation was abandoned because the loop was told to quit or the window was destroyed while
   // WebView2 was still creating: the user closing the window is no failure.
-  static Result<WebviewHost*> attach(HWND parent, const WindowEntry& entry,
+  static Result<WebViewHost*> attach(HWND parent, const WindowEntry& entry,
                                      const manifest::Manifest& app_manifest, const Loader& loader,
                                      HostServices services);
 
-  WebviewHost(const WebviewHost&) = delete;
-  WebviewHost& operator=(const WebviewHost&) = delete;
-  ~WebviewHost();
+  WebViewHost(const WebViewHost&) = delete;
+  WebViewHost& operator=(const WebViewHost&) = delete;
+  ~WebViewHost();
 
  private:
-  WebviewHost(HWND parent, HWND host_window, HostServices services);
+  WebViewHost(HWND parent, HWND host_window, HostServices services);
 
   Result<Unit> create(const WindowEntry& entry, const manifest::Manifest& app_manifest,
                       const Loader& loader);
   Result<Unit> create_controller(const WindowEntry& entry);
   Result<Unit> apply_settings(const WindowEntry& entry);
   Result<Unit> add_handlers(const WindowEntry& entry);
-  Result<Unit> add_scheme_filters(const WindowEntry& entry);
   void set_color_scheme(Theme theme);
   void fit_to_parent();
   // The web view's end: handlers removed, held requests dropped, controller closed. Once.
@@ -75,41 +76,23 @@ class WebviewHost {
   void discard();
   bool abandoned() const { return quit_seen_ || parent_gone_; }
 
-  HRESULT on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
-  void answer(std::uint64_t id, net::Response response);
-  // Puts the failure response made at creation on a request; false if even that fails.
-  bool put_failure(ICoreWebView2WebResourceRequestedEventArgs* args);
-
   static LRESULT CALLBACK parent_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                           UINT_PTR id, DWORD_PTR self);
   static LRESULT CALLBACK host_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                         UINT_PTR id, DWORD_PTR self);
 
-  struct PendingRequest {
-    ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args;
-    ComPtr<ICoreWebView2Deferral> deferral;
-  };
-
   HWND parent_;
-  HWND host_window_;
+  // The child window the web view lives in. It goes by itself with the application window or
+  // when a page closes it; the handle is let go then.
+  unique_hwnd host_window_;
   HostServices services_;
-  // Answers coming back from other threads find the host through this; it dies with the host.
-  std::shared_ptr<WebviewHost*> self_;
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;
   std::vector<std::function<void()>> removals_;  // one per add_ token, run at the end
   std::optional<std::uint64_t> theme_listener_;
-  std::map<std::uint64_t, PendingRequest> pending_;
-  // Made once at creation and put on every request whose own response cannot be made or put:
-  // an intercepted request must never continue to the network (the endpoint's carry the invoke
-  // key). No cross-origin header, so a page's fetch fails as on a network error.
-  ComPtr<ICoreWebView2WebResourceResponse> failure_response_;
+  std::unique_ptr<WebResourceRouter> router_;
   std::unique_ptr<FrameMessages> frames_;
-  std::uint64_t next_request_ = 1;
-  // The request being handed to the bridge right now, and an answer it gave before returning.
-  std::optional<std::uint64_t> handling_;
-  std::optional<net::Response> immediate_;
   bool ended_ = false;
   bool background_in_options_ = false;
   // While attach waits for WebView2, the window's destruction is only noted (the host is still

@@ -5,10 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "shell/win32/text.h"
+#include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/engine_request.h"
 #include "shell/win32/webview2/errors.h"
 #include "shell/win32/webview2/webview_host.h"
-#include "shell/win32/webview2/wide_text.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
@@ -20,7 +21,7 @@ COREWEBVIEW2_PREFERRED_COLOR_SCHEME color_scheme_of(Theme theme) {
 
 }  // namespace
 
-void WebviewHost::set_color_scheme(Theme theme) {
+void WebViewHost::set_color_scheme(Theme theme) {
   if (!webview_) return;
   ComPtr<ICoreWebView2_13> webview13;
   ComPtr<ICoreWebView2Profile> profile;
@@ -31,7 +32,7 @@ void WebviewHost::set_color_scheme(Theme theme) {
   profile->put_PreferredColorScheme(color_scheme_of(theme));
 }
 
-Result<Unit> WebviewHost::apply_settings(const WindowEntry& entry) {
+Result<Unit> WebViewHost::apply_settings(const WindowEntry& entry) {
   ComPtr<ICoreWebView2Settings> settings;
   if (const HRESULT hr = webview_->get_Settings(&settings); FAILED(hr)) return webview2_error(hr);
   if (!settings) return webview2_error(E_POINTER);
@@ -49,7 +50,8 @@ Result<Unit> WebviewHost::apply_settings(const WindowEntry& entry) {
       [&] { return apply([&] { return settings->put_IsStatusBarEnabled(FALSE); }); },
       [&] { return apply([&] { return settings->put_AreDefaultContextMenusEnabled(TRUE); }); },
       [&] {
-        return apply([&] { return settings->put_IsZoomControlEnabled(entry.zoom_hotkeys_enabled); });
+        return apply(
+            [&] { return settings->put_IsZoomControlEnabled(entry.zoom_hotkeys_enabled); });
       },
       [&] { return apply([&] { return settings->put_AreDevToolsEnabled(FALSE); }); },
       [&] {
@@ -82,7 +84,7 @@ Result<Unit> WebviewHost::apply_settings(const WindowEntry& entry) {
       [&]() -> Result<Unit> {
         if (!entry.user_agent) return Unit{};
         return with.template operator()<ICoreWebView2Settings2>(
-            [&](auto* s) { return s->put_UserAgent(to_wide(*entry.user_agent).c_str()); });
+            [&](auto* s) { return s->put_UserAgent(widen(*entry.user_agent).c_str()); });
       },
   };
   for (const auto& step : steps) {
@@ -91,7 +93,7 @@ Result<Unit> WebviewHost::apply_settings(const WindowEntry& entry) {
   return Unit{};
 }
 
-Result<Unit> WebviewHost::add_handlers(const WindowEntry& entry) {
+Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
   // Adds one event handler and remembers how to take it off again.
   auto add = [this](auto add_fn, auto remove_fn) -> Result<Unit> {
     EventRegistrationToken token{};
@@ -114,11 +116,12 @@ Result<Unit> WebviewHost::add_handlers(const WindowEntry& entry) {
   // A page's window.close() ends the web view, not the application window.
   auto close_handler = make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
       [this](ICoreWebView2*, IUnknown*) {
-        if (IsWindow(host_window_)) DestroyWindow(host_window_);
+        host_window_.reset();
         return S_OK;
       });
-  if (auto r = add([&](auto* t) { return webview_->add_WindowCloseRequested(close_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_WindowCloseRequested(t); });
+  if (auto r = add(
+          [&](auto* t) { return webview_->add_WindowCloseRequested(close_handler.Get(), t); },
+          [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_WindowCloseRequested(t); });
       !r) {
     return r.error();
   }
@@ -127,8 +130,9 @@ Result<Unit> WebviewHost::add_handlers(const WindowEntry& entry) {
   // since the shell has no title handler.
   auto title_handler = make_handler<ICoreWebView2DocumentTitleChangedEventHandler>(
       [](ICoreWebView2*, IUnknown*) { return S_OK; });
-  if (auto r = add([&](auto* t) { return webview_->add_DocumentTitleChanged(title_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_DocumentTitleChanged(t); });
+  if (auto r = add(
+          [&](auto* t) { return webview_->add_DocumentTitleChanged(title_handler.Get(), t); },
+          [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_DocumentTitleChanged(t); });
       !r) {
     return r.error();
   }
@@ -155,8 +159,9 @@ Result<Unit> WebviewHost::add_handlers(const WindowEntry& entry) {
         if (services_.page_load) services_.page_load(true, current_source());
         return S_OK;
       });
-  if (auto r = add([&](auto* t) { return webview_->add_NavigationCompleted(completed_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NavigationCompleted(t); });
+  if (auto r = add(
+          [&](auto* t) { return webview_->add_NavigationCompleted(completed_handler.Get(), t); },
+          [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NavigationCompleted(t); });
       !r) {
     return r.error();
   }
@@ -170,8 +175,9 @@ Result<Unit> WebviewHost::add_handlers(const WindowEntry& entry) {
         if (!services_.may_navigate(take_string(uri))) args->put_Cancel(TRUE);
         return S_OK;
       });
-  if (auto r = add([&](auto* t) { return webview_->add_NavigationStarting(starting_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NavigationStarting(t); });
+  if (auto r =
+          add([&](auto* t) { return webview_->add_NavigationStarting(starting_handler.Get(), t); },
+              [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NavigationStarting(t); });
       !r) {
     return r.error();
   }
@@ -182,8 +188,9 @@ Result<Unit> WebviewHost::add_handlers(const WindowEntry& entry) {
         if (args != nullptr) args->put_Handled(TRUE);
         return S_OK;
       });
-  if (auto r = add([&](auto* t) { return webview_->add_NewWindowRequested(new_window_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NewWindowRequested(t); });
+  if (auto r = add(
+          [&](auto* t) { return webview_->add_NewWindowRequested(new_window_handler.Get(), t); },
+          [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NewWindowRequested(t); });
       !r) {
     return r.error();
   }
@@ -195,12 +202,13 @@ Result<Unit> WebviewHost::add_handlers(const WindowEntry& entry) {
         [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
           if (args == nullptr) return S_OK;
           LPWSTR path = nullptr;
-          if (FAILED(args->get_ResultFilePath(&path)) || path == nullptr) {
+          const HRESULT hr = args->get_ResultFilePath(&path);
+          const unique_cotaskmem<wchar_t> owner(path);
+          if (FAILED(hr) || path == nullptr) {
             args->put_Cancel(TRUE);
             return S_OK;
           }
           args->put_ResultFilePath(path);
-          CoTaskMemFree(path);
           args->put_Handled(TRUE);
           return S_OK;
         });
@@ -220,12 +228,13 @@ Result<Unit> WebviewHost::add_handlers(const WindowEntry& entry) {
       [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
         if (!services_.bridge || !webview_) return S_OK;
         if (auto script = bridge_reply(*services_.bridge, args)) {
-          webview_->ExecuteScript(to_wide(*script).c_str(), nullptr);
+          webview_->ExecuteScript(widen(*script).c_str(), nullptr);
         }
         return S_OK;
       });
-  if (auto r = add([&](auto* t) { return webview_->add_WebMessageReceived(message_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_WebMessageReceived(t); });
+  if (auto r =
+          add([&](auto* t) { return webview_->add_WebMessageReceived(message_handler.Get(), t); },
+              [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_WebMessageReceived(t); });
       !r) {
     return r.error();
   }

@@ -1,14 +1,15 @@
-// The web view's requests for the application's schemes: the filters that route them here, and
-// their answers from the bridge, now or later, on the main thread.
+#include "shell/win32/webview2/web_resource_router.h"
+
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "assets/local_scheme.h"
 #include "bridge/page_names.h"
 #include "shell/win32/system_library.h"
+#include "shell/win32/text.h"
 #include "shell/win32/webview2/engine_request.h"
 #include "shell/win32/webview2/errors.h"
-#include "shell/win32/webview2/webview_host.h"
-#include "shell/win32/webview2/wide_text.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
@@ -19,40 +20,66 @@ constexpr std::string_view kCustomSchemes[] = {bridge::kEndpointScheme, assets::
 
 }  // namespace
 
-Result<Unit> WebviewHost::add_scheme_filters(const WindowEntry& entry) {
-  const std::string prefix = entry.use_https_scheme ? "https://" : "http://";
+Result<std::unique_ptr<WebResourceRouter>> WebResourceRouter::create(
+    ComPtr<ICoreWebView2Environment> environment, std::shared_ptr<EngineBridge> bridge,
+    std::function<bool(std::function<void()>)> post_to_main) {
+  std::unique_ptr<WebResourceRouter> router(
+      new WebResourceRouter(std::move(environment), std::move(bridge), std::move(post_to_main)));
+  if (const HRESULT hr = router->environment_->CreateWebResourceResponse(
+          nullptr, 500, reason_phrase(500).c_str(), L"", &router->failure_response_);
+      FAILED(hr) || !router->failure_response_) {
+    return webview2_error(FAILED(hr) ? hr : E_POINTER);
+  }
+  return router;
+}
+
+WebResourceRouter::WebResourceRouter(ComPtr<ICoreWebView2Environment> environment,
+                                     std::shared_ptr<EngineBridge> bridge,
+                                     std::function<bool(std::function<void()>)> post_to_main)
+    : environment_(std::move(environment)),
+      bridge_(std::move(bridge)),
+      post_to_main_(std::move(post_to_main)),
+      self_(std::make_shared<WebResourceRouter*>(this)) {}
+
+WebResourceRouter::~WebResourceRouter() { *self_ = nullptr; }
+
+void WebResourceRouter::stop() {
+  stopped_ = true;
+  pending_.clear();
+}
+
+Result<std::function<void()>> WebResourceRouter::attach(const ComPtr<ICoreWebView2>& webview,
+                                                        bool use_https_scheme) {
+  const std::string prefix = use_https_scheme ? "https://" : "http://";
   ComPtr<ICoreWebView2_22> webview22;
-  const bool with_source_kinds = SUCCEEDED(webview_.As(&webview22));
+  const bool with_source_kinds = SUCCEEDED(webview.As(&webview22));
   for (std::string_view scheme : kCustomSchemes) {
-    const std::wstring filter = to_wide(prefix + std::string(scheme) + ".*");
-    const HRESULT hr =
-        with_source_kinds
-            ? webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
-                  filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
-                  COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL)
-            : webview_->AddWebResourceRequestedFilter(filter.c_str(),
-                                                      COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+    const std::wstring filter = widen(prefix + std::string(scheme) + ".*");
+    const HRESULT hr = with_source_kinds
+                           ? webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                                 filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                                 COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL)
+                           : webview->AddWebResourceRequestedFilter(
+                                 filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
     if (FAILED(hr)) return webview2_error(hr);
   }
   auto handler = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
       [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-        return on_web_resource_requested(args);
+        return on_requested(args);
       });
   EventRegistrationToken token{};
-  if (const HRESULT hr = webview_->add_WebResourceRequested(handler.Get(), &token); FAILED(hr)) {
+  if (const HRESULT hr = webview->add_WebResourceRequested(handler.Get(), &token); FAILED(hr)) {
     return webview2_error(hr);
   }
-  ComPtr<ICoreWebView2> webview = webview_;
-  removals_.push_back([webview, token] { webview->remove_WebResourceRequested(token); });
-  return Unit{};
+  return std::function<void()>([webview, token] { webview->remove_WebResourceRequested(token); });
 }
 
-HRESULT WebviewHost::on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args) {
+HRESULT WebResourceRouter::on_requested(ICoreWebView2WebResourceRequestedEventArgs* args) {
   if (args == nullptr) return S_OK;
   // Every path below leaves a response in place or the request held on its deferral: a request
   // let go without either would continue to the network, invoke-key header and all.
   ComPtr<ICoreWebView2WebResourceRequest> source;
-  if (!services_.bridge || ended_ || FAILED(args->get_Request(&source)) || !source) {
+  if (!bridge_ || stopped_ || FAILED(args->get_Request(&source)) || !source) {
     put_failure(args);
     return S_OK;
   }
@@ -60,19 +87,19 @@ HRESULT WebviewHost::on_web_resource_requested(ICoreWebView2WebResourceRequested
   pending_[id] = PendingRequest{ComPtr<ICoreWebView2WebResourceRequestedEventArgs>(args), nullptr};
 
   // The answer may come now (the endpoint) or later from a worker thread (the local origin);
-  // later ones travel back to this thread and find the host only while it exists.
-  std::weak_ptr<WebviewHost*> weak = self_;
-  auto post = services_.post_to_main;
+  // later ones travel back to this thread and find the router only while it exists.
+  std::weak_ptr<WebResourceRouter*> weak = self_;
+  auto post = post_to_main_;
   const DWORD ui_thread = GetCurrentThreadId();
   net::Responder responder = [weak, post, id, ui_thread](net::Response response) {
     if (GetCurrentThreadId() == ui_thread) {
       if (auto alive = weak.lock(); alive && *alive) {
-        WebviewHost* host = *alive;
-        if (host->handling_ == id) {
-          host->immediate_ = std::move(response);
+        WebResourceRouter* router = *alive;
+        if (router->handling_ == id) {
+          router->immediate_ = std::move(response);
           return;
         }
-        host->answer(id, std::move(response));
+        router->answer(id, std::move(response));
       }
       return;
     }
@@ -84,7 +111,7 @@ HRESULT WebviewHost::on_web_resource_requested(ICoreWebView2WebResourceRequested
 
   handling_ = id;
   immediate_.reset();
-  services_.bridge->handle_request(read_request(source.Get()), std::move(responder));
+  bridge_->handle_request(read_request(source.Get()), std::move(responder));
   handling_.reset();
   if (immediate_) {
     net::Response response = std::move(*immediate_);
@@ -105,16 +132,16 @@ HRESULT WebviewHost::on_web_resource_requested(ICoreWebView2WebResourceRequested
   return S_OK;
 }
 
-bool WebviewHost::put_failure(ICoreWebView2WebResourceRequestedEventArgs* args) {
+bool WebResourceRouter::put_failure(ICoreWebView2WebResourceRequestedEventArgs* args) {
   return failure_response_ && SUCCEEDED(args->put_Response(failure_response_.Get()));
 }
 
-void WebviewHost::answer(std::uint64_t id, net::Response response) {
+void WebResourceRouter::answer(std::uint64_t id, net::Response response) {
   auto found = pending_.find(id);
   if (found == pending_.end()) return;  // answered already, or the web view has ended
   PendingRequest request = std::move(found->second);
   pending_.erase(found);
-  if (ended_ || !environment_) return;
+  if (stopped_ || !environment_) return;
   ComPtr<ICoreWebView2WebResourceResponse> engine_response;
   if (!response.failed) {
     const CreateMemStreamFn create_stream = create_mem_stream_function();
