@@ -35,6 +35,7 @@ run_unit_tests() {
 run_preset host
 if [ "${DUVREL_SKIP_SANITIZERS:-0}" != 1 ]; then
   run_unit_tests host-asan  # AddressSanitizer + UndefinedBehaviorSanitizer
+  run_unit_tests host-tsan  # ThreadSanitizer: the worker pool, held requests, the mailbox
   # Every fuzz target for a few seconds from its seeds: a smoke check, not a fuzzing campaign.
   run_preset fuzz
 fi
