@@ -5,6 +5,7 @@ import dataclasses
 import os
 import re
 import subprocess
+import sys
 from urllib.parse import quote
 
 import dep5
@@ -154,3 +155,14 @@ def resolve(map_text, own_dirs, deps_prefix, sdk_dir):
 
 def webview2_licence_text(sdk_dir):
     return _read(os.path.join(sdk_dir, "LICENSE.txt"))
+
+
+def resolve_from_args(args, tool):
+    """What the build linked, from the command line's --map, --own, --deps and --sdk; a link
+    that names an archive nobody accounts for ends the tool with its reason."""
+    with open(args.map, encoding="utf-8") as f:
+        map_text = f.read()
+    try:
+        return resolve(map_text, args.own, args.deps, args.sdk)
+    except ValueError as e:
+        sys.exit(f"{tool}: {e}")

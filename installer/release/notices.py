@@ -3,7 +3,6 @@ texts that apply, drawn from what the link of duvrel.exe really took in (its map
 linked third-party file belongs to no listed component.
   notices.py --map MAP --own DIR --deps PREFIX --sdk SDK_DIR --version X.Y.Z -o OUT"""
 import argparse
-import sys
 
 import components
 
@@ -33,12 +32,7 @@ def main():
     ap.add_argument("--own", action="append", default=[])
     ap.add_argument("-o", required=True)
     args = ap.parse_args()
-    with open(args.map, encoding="utf-8") as f:
-        map_text = f.read()
-    try:
-        found = components.resolve(map_text, args.own, args.deps, args.sdk)
-    except ValueError as e:
-        sys.exit(f"notices: {e}")
+    found = components.resolve_from_args(args, "notices")
     with open(args.o, "w", encoding="utf-8", newline="\r\n") as f:
         f.write(render(found, args.version))
 

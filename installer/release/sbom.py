@@ -6,7 +6,6 @@ import argparse
 import hashlib
 import json
 import os
-import sys
 import time
 
 import components
@@ -121,12 +120,7 @@ def main():
     ap.add_argument("--own", action="append", default=[])
     ap.add_argument("-o", required=True)
     args = ap.parse_args()
-    with open(args.map, encoding="utf-8") as f:
-        map_text = f.read()
-    try:
-        found = components.resolve(map_text, args.own, args.deps, args.sdk)
-    except ValueError as e:
-        sys.exit(f"sbom: {e}")
+    found = components.resolve_from_args(args, "sbom")
     doc = build(args.package, args.version, args.url, found, components.webview2_licence_text(args.sdk),
                 int(os.environ["SOURCE_DATE_EPOCH"]))
     with open(args.o, "w", encoding="utf-8") as f:

@@ -1,6 +1,4 @@
 // duvrel-devhost: the program's web view on Linux, for development and tests. See cli_options.h.
-#include <signal.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,24 +9,7 @@
 #include "devhost/host.h"
 #include "devhost/launch.h"
 #include "devhost/make_bridge.h"
-
-namespace {
-
-volatile sig_atomic_t g_stop = 0;
-
-void on_stop_signal(int) { g_stop = 1; }
-
-void install_stop_handlers() {
-  struct sigaction action {};
-  action.sa_handler = on_stop_signal;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: the loop's poll returns at once and sees the flag.
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
-}
-
-}  // namespace
+#include "devhost/stop_signals.h"
 
 int main(int argc, char** argv) {
   using namespace duvrel;
@@ -48,7 +29,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "duvrel-devhost: %s\n", problem->c_str());
     return 1;
   }
-  install_stop_handlers();
+  devhost::install_stop_handlers();
 
   const std::string url = devhost::start_address(*options);
   auto bridge = devhost::make_bridge(url);
@@ -75,7 +56,7 @@ int main(int argc, char** argv) {
   }
 
   const auto started = std::chrono::steady_clock::now();
-  while (g_stop == 0) {
+  while (devhost::g_stop_requested == 0) {
     auto wait = std::chrono::milliseconds(200);
     if (options->timeout) {
       const auto left = *options->timeout - std::chrono::duration_cast<std::chrono::milliseconds>(

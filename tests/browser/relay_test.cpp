@@ -290,9 +290,9 @@ TEST(RelayCompanion, ParsesItsCommandLine) {
   EXPECT_TRUE(cli->browser_log);
   EXPECT_EQ(cli->serve,
             (std::vector<std::string>{"https://a.test=/srv/a", "https://b.test:8443=/srv/b=c"}));
-  for (const char* spec : {"/srv/a", "=/srv/a", "https://a.test="}) {
-    EXPECT_FALSE(relay::parse_relay_cli({"--relay-connect", "127.0.0.1:9", "--serve", spec}).ok())
-        << spec;
+  for (const char* pair : {"/srv/a", "=/srv/a", "https://a.test="}) {
+    EXPECT_FALSE(relay::parse_relay_cli({"--relay-connect", "127.0.0.1:9", "--serve", pair}).ok())
+        << pair;
   }
 }
 

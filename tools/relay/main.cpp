@@ -1,30 +1,11 @@
 // duvrel-relay: the Chromium-backed runtime's companion on Linux. See relay.h.
-#include <signal.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "devhost/stop_signals.h"
 #include "relay/relay.h"
-
-namespace {
-
-volatile sig_atomic_t g_stop = 0;
-
-void on_stop_signal(int) { g_stop = 1; }
-
-void install_stop_handlers() {
-  struct sigaction action {};
-  action.sa_handler = on_stop_signal;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: the loop's poll returns at once and sees the flag.
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
-}
-
-}  // namespace
 
 // Refusals are one line and status 2, before anything connects.
 int main(int argc, char** argv) {
@@ -51,12 +32,12 @@ int main(int argc, char** argv) {
   }
   // The browser and its helpers have no business with it.
   ::unsetenv(relay::kRelayTokenVariable);
-  install_stop_handlers();
+  devhost::install_stop_handlers();
   relay::RelaySetup setup;
   setup.port = *port;
   setup.token = std::move(token).value();
   setup.browser.headless = !cli->headed;
   setup.browser.browser_log = cli->browser_log;
   setup.serve = cli->serve;
-  return relay::run_relay(setup, g_stop);
+  return relay::run_relay(setup, devhost::g_stop_requested);
 }

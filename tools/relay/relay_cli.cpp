@@ -28,12 +28,12 @@ Result<RelayCli> parse_relay_cli(const std::vector<std::string>& args) {
       cli.help = true;
     } else if (a == "--serve") {
       if (i + 1 == args.size()) return make_error("--serve needs ORIGIN=FOLDER");
-      const std::string& spec = args[++i];
-      const std::size_t eq = spec.find('=');
-      if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size()) {
+      const std::string& pair = args[++i];
+      const std::size_t eq = pair.find('=');
+      if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size()) {
         return make_error("--serve takes ORIGIN=FOLDER");
       }
-      cli.serve.push_back(spec);
+      cli.serve.push_back(pair);
     } else if (a == "--relay-connect") {
       if (i + 1 == args.size()) return make_error("--relay-connect needs 127.0.0.1:PORT");
       cli.address = args[++i];

@@ -14,17 +14,17 @@ namespace {
 constexpr std::string_view kRequestPrefix = R"({"relay":"serve")";
 }  // namespace
 
-Result<ServedFolders> ServedFolders::open(const std::vector<std::string>& specs) {
+Result<ServedFolders> ServedFolders::open(const std::vector<std::string>& pairs) {
   ServedFolders served;
-  for (const std::string& spec : specs) {
-    const std::size_t eq = spec.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size()) {
+  for (const std::string& pair : pairs) {
+    const std::size_t eq = pair.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size()) {
       return make_error("--serve takes ORIGIN=FOLDER");
     }
     // Kept as the URL parser serialises it, as the runtime compares it.
-    auto url = net::Url::parse(spec.substr(0, eq));
+    auto url = net::Url::parse(pair.substr(0, eq));
     if (!url || url->origin() == "null") return make_error("--serve: not an origin");
-    auto folder = devhost::FolderOrigin::open(spec.substr(eq + 1), url->origin());
+    auto folder = devhost::FolderOrigin::open(pair.substr(eq + 1), url->origin());
     if (!folder) return folder.error();
     served.folders_.push_back(std::move(folder).value());
   }

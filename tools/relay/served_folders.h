@@ -21,8 +21,8 @@ namespace duvrel::relay {
 
 class ServedFolders {
  public:
-  // `specs` are ORIGIN=FOLDER as given on the command line.
-  static Result<ServedFolders> open(const std::vector<std::string>& specs);
+  // `pairs` are ORIGIN=FOLDER as given on the command line.
+  static Result<ServedFolders> open(const std::vector<std::string>& pairs);
 
   // Whether `message` (from the runtime) is a request for the relay.
   static bool is_request(std::string_view message);
