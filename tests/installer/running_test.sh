@@ -136,12 +136,12 @@ run_setup "$work/new-setup.exe" || fail "exit $? with only another folder's duvr
 same_files "$package" || fail "not upgraded"
 running elsewhere || fail "the other folder's program was closed"
 
-# What Wine does on its own when a running program's file is written over.
+# Why the setup must look first: like Windows, Wine refuses to write over a running program's
+# file, so an upgrade that went ahead would leave old and new files mixed.
+case_name="writing over a running duvrel.exe"
 if w cmd /c copy /y "$(winpath "$package/THIRD-PARTY-NOTICES.txt")" "$(winpath "$work/elsewhere/duvrel.exe")" \
-   >/dev/null 2>&1 && cmp -s "$package/THIRD-PARTY-NOTICES.txt" "$work/elsewhere/duvrel.exe"; then
-  echo "wine: a running duvrel.exe can be overwritten"
-else
-  echo "wine: overwriting a running duvrel.exe is refused"
+   >/dev/null 2>&1 || cmp -s "$package/THIRD-PARTY-NOTICES.txt" "$work/elsewhere/duvrel.exe"; then
+  fail "a running duvrel.exe was overwritten"
 fi
 
 w "$instdir_win\\uninstall.exe" /S "_?=$instdir_win" >/dev/null 2>&1
