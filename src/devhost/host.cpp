@@ -149,24 +149,11 @@ int Host::add_event_observer(EventObserver observer) {
 void Host::remove_event_observer(int id) { observers_.erase(id); }
 
 std::optional<std::string> Host::ready_session(std::string_view target_id) const {
-  for (const auto& [id, session] : sessions_) {
-    if (session.target_id == target_id && session.ready) return id;
-  }
-  return std::nullopt;
+  return targets_.ready_session(target_id);
 }
 
 std::optional<std::string> Host::first_page_session() const {
-  const std::string* best = nullptr;
-  std::uint64_t best_order = 0;
-  for (const auto& [id, session] : sessions_) {
-    if (session.type != "page" || !session.parent.empty() || !session.ready) continue;
-    if (best == nullptr || session.attach_order < best_order) {
-      best = &id;
-      best_order = session.attach_order;
-    }
-  }
-  if (best == nullptr) return std::nullopt;
-  return *best;
+  return targets_.first_page_session();
 }
 
 std::vector<FrameContext> Host::frames(std::string_view root_session) const {
@@ -175,27 +162,17 @@ std::vector<FrameContext> Host::frames(std::string_view root_session) const {
   while (!queue.empty()) {
     const std::string current = std::move(queue.back());
     queue.pop_back();
-    if (!sessions_.contains(current)) continue;
+    if (!targets_.contains(current)) continue;
     for (const auto& [context, frame] : frames_.contexts(current)) {
       found.push_back(FrameContext{current, context, frame, frames_.url_of(frame)});
     }
-    for (const auto& [id, session] : sessions_) {
-      if (session.parent == current) queue.push_back(id);
-    }
+    for (std::string& child : targets_.children(current)) queue.push_back(std::move(child));
   }
   return found;
 }
 
 bool Host::in_session_tree(std::string_view session, std::string_view root) const {
-  std::string current(session);
-  // Bounded by the number of sessions, in case a parent link ever loops.
-  for (std::size_t steps = 0; steps <= sessions_.size(); ++steps) {
-    if (current == root) return true;
-    const auto it = sessions_.find(current);
-    if (it == sessions_.end() || it->second.parent.empty()) return false;
-    current = it->second.parent;
-  }
-  return false;
+  return targets_.in_tree(session, root);
 }
 
 Result<Host::FirstPage> Host::open_first_page(const std::string& url,
@@ -205,7 +182,7 @@ Result<Host::FirstPage> Host::open_first_page(const std::string& url,
   }
   FirstPage page;
   page.session = *first_page_session();
-  page.target_id = sessions_.at(page.session).target_id;
+  page.target_id = targets_.find(page.session)->target_id;
   auto navigated = call(page.session, "Page.navigate", Json{{"url", url}}, timeout);
   if (!navigated) return navigated.error();
   page.load_error = string_member(*navigated, "errorText");
@@ -215,7 +192,7 @@ Result<Host::FirstPage> Host::open_first_page(const std::string& url,
 void Host::on_event(const Event& event) {
   const std::string& m = event.method;
   const Json& p = event.params;
-  if (m == "Fetch.requestPaused" && refused_sessions_.contains(event.session)) {
+  if (m == "Fetch.requestPaused" && targets_.refused_session(event.session)) {
     send(event.session, "Fetch.failRequest",
          Json{{"requestId", string_member(p, "requestId")}, {"errorReason", "BlockedByClient"}});
   } else if (m == "Fetch.requestPaused") {
@@ -223,9 +200,8 @@ void Host::on_event(const Event& event) {
   } else if (m == "Target.attachedToTarget") {
     on_attached(event.session, p);
   } else if (m == "Target.detachedFromTarget") {
-    sessions_.erase(string_member(p, "sessionId"));
+    targets_.detach(string_member(p, "sessionId"));
     frames_.forget_session(string_member(p, "sessionId"));
-    refused_sessions_.erase(string_member(p, "sessionId"));
   } else if (m == "Page.javascriptDialogOpening" && answers_dialogs_) {
     // Alerts are taken as read and questions declined, so the page goes on (a headed browser
     // shows the dialog in the app window instead).
@@ -241,7 +217,7 @@ void Host::on_event(const Event& event) {
                                                       ? devtools::format_console_call(p)
                                                       : devtools::format_uncaught_exception(p)});
     }
-  } else if (sessions_.contains(event.session)) {
+  } else if (targets_.contains(event.session)) {
     frames_.on_event(event.session, m, p);
     // A new top document: requests held for the old one's documents end as failed.
     if (m == "Page.frameNavigated" && member(object_member(p, "frame"), "parentId") == nullptr) {
@@ -264,25 +240,20 @@ void Host::on_attached(const std::string& parent, const Json& params) {
   // hold up its opener's renderer until it runs, so it is let run, with every request it makes
   // failed, and closed at once.
   if (string_member(info, "type") == "page" && !string_member(info, "openerId").empty()) {
-    ++refused_windows_;
-    refused_targets_.insert(string_member(info, "targetId"));
-    refused_sessions_.insert(session);
+    targets_.refuse(string_member(info, "targetId"), session);
     send(session, "Fetch.enable", Json{{"patterns", Json::array({Json{{"urlPattern", "*"}}})}});
     send(session, "Runtime.runIfWaitingForDebugger");
     send("", "Target.closeTarget", Json{{"targetId", string_member(info, "targetId")}});
     return;
   }
-  Session& s = sessions_[session];
-  s.target_id = string_member(info, "targetId");
-  s.type = string_member(info, "type");
-  s.parent = parent;
-  s.attach_order = ++attach_count_;
+  const std::string type = string_member(info, "type");
+  targets_.attach(session, parent, string_member(info, "targetId"), type);
 
-  if (holds_documents(s.type)) {
+  if (holds_documents(type)) {
     send(session, "Page.enable");
     send(session, "Page.getFrameTree", Json::object(), [this, session](const Json& reply) {
       // The reply is newer than every event before it on this session, so it may overwrite.
-      if (sessions_.contains(session)) {
+      if (targets_.contains(session)) {
         frames_.on_frame_tree(object_member(object_member(reply, "result"), "frameTree"));
       }
     });
@@ -296,9 +267,7 @@ void Host::on_attached(const std::string& parent, const Json& params) {
   }
   // Every attached target waits for this, whatever its type.
   send(session, "Runtime.runIfWaitingForDebugger", Json::object(),
-       [this, session](const Json&) {
-         if (auto it = sessions_.find(session); it != sessions_.end()) it->second.ready = true;
-       });
+       [this, session](const Json&) { targets_.mark_ready(session); });
 }
 
 void Host::on_binding_called(const std::string& session, const Json& params) {
@@ -308,7 +277,7 @@ void Host::on_binding_called(const std::string& session, const Json& params) {
       devtools::read_posted_message(string_member(params, "payload"));
   if (!posted || !posted->is_text) return;
   const std::optional<std::int64_t> context = integer_member(params, "executionContextId");
-  if (!context || !sessions_.contains(session)) return;
+  if (!context || !targets_.contains(session)) return;
   const std::optional<std::string> frame = frames_.frame_of(session, *context);
   if (!frame) return;
   const std::string url = frames_.url_of(*frame);
@@ -324,7 +293,7 @@ void Host::on_binding_called(const std::string& session, const Json& params) {
 void Host::on_request_paused(const Json& params) {
   const std::string request_id = string_member(params, "requestId");
   const Json& request = object_member(params, "request");
-  if (refused_targets_.contains(string_member(params, "frameId"))) {
+  if (targets_.refused_target(string_member(params, "frameId"))) {
     fail_request(request_id);  // a refused window's document
     return;
   }

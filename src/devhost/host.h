@@ -29,6 +29,7 @@
 
 #include "common/result.h"
 #include "devhost/devtools_client.h"
+#include "devhost/target_tracker.h"
 #include "devtools/frame_map.h"
 #include "net/http.h"
 #include "shell/engine_bridge.h"
@@ -124,20 +125,12 @@ class Host {
   void fail_next_ipc_requests(int count) { ipc_failures_left_ = count; }
 
   // How many windows pages asked for (and did not get) so far.
-  int refused_windows() const { return refused_windows_; }
+  int refused_windows() const { return targets_.refused_windows(); }
 
   pid_t browser_pid() const { return client_->browser_pid(); }
   const std::filesystem::path& profile_dir() const { return client_->process().profile_dir(); }
 
  private:
-  struct Session {
-    std::string target_id;
-    std::string type;
-    std::string parent;  // "" for targets attached to the browser session
-    std::uint64_t attach_order = 0;
-    bool ready = false;
-  };
-
   Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client,
        std::optional<ServedOrigin> served, bool headless);
   void on_event(const Event& event);
@@ -155,14 +148,10 @@ class Host {
   // Without a window nobody could answer a page's alert or question: the host does.
   bool answers_dialogs_ = false;
   std::vector<std::string> document_scripts_;  // the message entry, then the bridge's scripts
-  std::unordered_map<std::string, Session> sessions_;
+  TargetTracker targets_;
   devtools::FrameMap frames_;
-  std::uint64_t attach_count_ = 0;
   std::unordered_set<std::string> awaiting_answer_;  // paused requests the bridge will answer
   int ipc_failures_left_ = 0;
-  int refused_windows_ = 0;
-  std::unordered_set<std::string> refused_targets_;   // windows pages asked for
-  std::unordered_set<std::string> refused_sessions_;  // their sessions, until they detach
   ConsoleSink console_sink_;
   std::map<int, std::shared_ptr<EventObserver>> observers_;
   int next_observer_id_ = 1;

@@ -1,5 +1,5 @@
-// The development host's pieces that need no browser: message framing on the pipe and the command
-// line.
+// The development host's pieces that need no browser: message framing on the pipe, the command
+// line and the targets it tracks.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "devhost/cli_options.h"
 #include "devhost/download_folder.h"
 #include "devhost/message_pipe.h"
+#include "devhost/target_tracker.h"
 
 namespace duvrel::devhost {
 namespace {
@@ -75,6 +76,57 @@ TEST(MessagePipeWriting, KeepsWhatThePipeDidNotTakeAndReportsAGoneReader) {
   pipe.queue("lost");
   EXPECT_EQ(pipe.flush(), MessagePipe::Status::closed);
   ::close(fds[1]);
+}
+
+// The host finds "the browser's first window" and a frame's tree from this bookkeeping: a frame,
+// a page below another target, an unready page or a later page must not be taken for it.
+TEST(TargetTracking, FirstPageIsTheEarliestReadyTopLevelPage) {
+  TargetTracker t;
+  t.attach("s-frame", "", "t-frame", "iframe");
+  t.attach("s-early", "", "t-early", "page");  // attached first, ready last
+  t.attach("s-late", "", "t-late", "page");
+  t.attach("s-child", "s-late", "t-child", "page");
+  for (const char* s : {"s-frame", "s-child"}) t.mark_ready(s);
+  EXPECT_EQ(t.first_page_session(), std::nullopt);
+  t.mark_ready("s-late");
+  EXPECT_EQ(t.first_page_session(), "s-late");
+  t.mark_ready("s-early");
+  EXPECT_EQ(t.first_page_session(), "s-early");
+  EXPECT_EQ(t.ready_session("t-child"), "s-child");
+  t.detach("s-early");
+  EXPECT_EQ(t.first_page_session(), "s-late");
+  EXPECT_EQ(t.ready_session("t-early"), std::nullopt);
+}
+
+TEST(TargetTracking, TreesFollowParentsAndEndAtALoop) {
+  TargetTracker t;
+  t.attach("top", "", "t0", "page");
+  t.attach("mid", "top", "t1", "iframe");
+  t.attach("leaf", "mid", "t2", "iframe");
+  t.attach("other", "", "t3", "page");
+  EXPECT_TRUE(t.in_tree("leaf", "top"));
+  EXPECT_TRUE(t.in_tree("top", "top"));
+  EXPECT_FALSE(t.in_tree("other", "top"));
+  EXPECT_FALSE(t.in_tree("unknown", "top"));
+  EXPECT_EQ(t.children("top"), std::vector<std::string>{"mid"});
+  // A parent link that loops back must not hang the lookup.
+  t.attach("a", "b", "ta", "iframe");
+  t.attach("b", "a", "tb", "iframe");
+  EXPECT_FALSE(t.in_tree("a", "top"));
+}
+
+TEST(TargetTracking, ARefusedWindowIsRememberedUntilItsSessionDetaches) {
+  TargetTracker t;
+  t.refuse("t-popup", "s-popup");
+  EXPECT_EQ(t.refused_windows(), 1);
+  EXPECT_TRUE(t.refused_target("t-popup"));
+  EXPECT_TRUE(t.refused_session("s-popup"));
+  EXPECT_FALSE(t.contains("s-popup"));  // never tracked as a target of the web view
+  t.detach("s-popup");
+  EXPECT_FALSE(t.refused_session("s-popup"));
+  // Its documents' requests may still arrive after the detach: the target stays refused.
+  EXPECT_TRUE(t.refused_target("t-popup"));
+  EXPECT_EQ(t.refused_windows(), 1);
 }
 
 TEST(DevhostCommandLine, ReadsOptionsAndUrl) {
