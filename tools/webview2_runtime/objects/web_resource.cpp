@@ -2,6 +2,11 @@
 
 #include <shlwapi.h>
 
+#include <cstdint>
+#include <span>
+
+#include "devtools/base64.h"
+
 namespace duvrel::standin {
 
 ComPtr<IStream> memory_stream(const std::string& bytes) {
@@ -22,32 +27,6 @@ std::string read_stream(IStream* stream) {
   return out;
 }
 
-namespace {
-
-std::string base64(const std::string& bytes) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                       (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                       static_cast<unsigned char>(bytes[i + 2]);
-    for (int shift = 18; shift >= 0; shift -= 6) out += kAlphabet[(v >> shift) & 63];
-  }
-  if (i < bytes.size()) {
-    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-}  // namespace
-
 Json describe_response(ICoreWebView2WebResourceResponse* response) {
   if (response == nullptr) return nullptr;
   QuietRecord quiet;
@@ -55,8 +34,8 @@ Json describe_response(ICoreWebView2WebResourceResponse* response) {
   int status = 0;
   out["status"] = SUCCEEDED(response->get_StatusCode(&status)) ? Json(status) : Json(nullptr);
   LPWSTR reason = nullptr;
-  out["reason"] = SUCCEEDED(response->get_ReasonPhrase(&reason)) ? json_string_or_null(reason)
-                                                                  : Json(nullptr);
+  out["reason"] =
+      SUCCEEDED(response->get_ReasonPhrase(&reason)) ? json_string_or_null(reason) : Json(nullptr);
   CoTaskMemFree(reason);
 
   Json headers = Json::array();
@@ -68,7 +47,8 @@ Json describe_response(ICoreWebView2WebResourceResponse* response) {
     while (SUCCEEDED(it->get_HasCurrentHeader(&has)) && has) {
       LPWSTR name = nullptr;
       LPWSTR value = nullptr;
-      if (SUCCEEDED(it->GetCurrentHeader(&name, &value))) headers.push_back({utf8(name), utf8(value)});
+      if (SUCCEEDED(it->GetCurrentHeader(&name, &value)))
+        headers.push_back({utf8(name), utf8(value)});
       CoTaskMemFree(name);
       CoTaskMemFree(value);
       BOOL next = FALSE;
@@ -85,7 +65,8 @@ Json describe_response(ICoreWebView2WebResourceResponse* response) {
       body.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, body.data(),
                                           static_cast<int>(body.size()), nullptr, 0) != 0;
   out["body"] = valid_utf8 ? Json(body) : Json(nullptr);
-  out["body_base64"] = base64(body);
+  out["body_base64"] = devtools::base64_encode(
+      std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
   return out;
 }
 
@@ -182,7 +163,9 @@ HRESULT WebResourceResponse::put_StatusCode(int status) {
   return S_OK;
 }
 
-HRESULT WebResourceResponse::get_ReasonPhrase(LPWSTR* reason) { return out_string(reason, reason_); }
+HRESULT WebResourceResponse::get_ReasonPhrase(LPWSTR* reason) {
+  return out_string(reason, reason_);
+}
 
 HRESULT WebResourceResponse::put_ReasonPhrase(LPCWSTR reason) {
   record_call("ICoreWebView2WebResourceResponse.put_ReasonPhrase", {{"reason", utf8(reason)}});
