@@ -5,6 +5,7 @@
 
 #include "controller.h"
 #include "engine.h"
+#include "process_failure.h"
 
 namespace duvrel::standin {
 namespace {
@@ -131,10 +132,19 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
 
   HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
       ICoreWebView2BrowserProcessExitedEventHandler* h, EventRegistrationToken* token) override {
-    return opaque_.add("ICoreWebView2Environment5.add_BrowserProcessExited", h, token);
+    return browser_process_exited_.add("ICoreWebView2Environment5.add_BrowserProcessExited", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) override {
-    return opaque_.remove("ICoreWebView2Environment5.remove_BrowserProcessExited", token);
+    return browser_process_exited_.remove("ICoreWebView2Environment5.remove_BrowserProcessExited",
+                                          token);
+  }
+  size_t raise_browser_process_exited(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind, UINT32 pid) {
+    ComPtr<Environment> self(this);
+    auto args = make_com<BrowserProcessExitedArgs>(kind, pid);
+    record({{"event", "browser_process_exited"},
+            {"kind", static_cast<int>(kind)},
+            {"handlers", browser_process_exited_.size()}});
+    return browser_process_exited_.raise(static_cast<ICoreWebView2Environment*>(this), args.Get());
   }
 
   HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR* value) override {
@@ -220,6 +230,7 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
 
   std::wstring user_data_folder_;
   OpaqueEventList opaque_;
+  EventList<ICoreWebView2BrowserProcessExitedEventHandler> browser_process_exited_;
 };
 
 // The caller's COM apartment: "sta", "other" or "none" (the thread has not entered COM).
@@ -231,6 +242,13 @@ std::string calling_apartment() {
 }
 
 }  // namespace
+
+size_t raise_browser_process_exited(ICoreWebView2Environment* webview_environment,
+                                    COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind, UINT32 pid) {
+  if (webview_environment == nullptr) return 0;
+  // Every environment a web view of ours hands out is one of these.
+  return static_cast<Environment*>(webview_environment)->raise_browser_process_exited(kind, pid);
+}
 
 // The host passes its own objects; everything it hands over is read and recorded here.
 HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,

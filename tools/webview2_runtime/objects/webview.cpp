@@ -118,6 +118,17 @@ size_t Webview::raise_window_close_requested() {
                                        static_cast<IUnknown*>(nullptr));
 }
 
+size_t Webview::raise_process_failed(const ProcessFailure& failure) {
+  // The handlers may close and release this web view: keep it alive until they return.
+  ComPtr<Webview> self(this);
+  auto args = make_com<ProcessFailedArgs>(failure);
+  Json entry = failure_json(failure);
+  entry["event"] = "process_failed";
+  entry["handlers"] = process_failed_.size();
+  record(std::move(entry));
+  return process_failed_.raise(static_cast<ICoreWebView2*>(this), args.Get());
+}
+
 void Webview::change_title(std::wstring title) {
   title_ = std::move(title);
   document_title_changed_.raise(static_cast<ICoreWebView2*>(this), static_cast<IUnknown*>(nullptr));
@@ -216,7 +227,8 @@ DUVREL_STANDIN_EVENT(ICoreWebView2, ScriptDialogOpening, opaque_,
                      ICoreWebView2ScriptDialogOpeningEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, PermissionRequested, permission_requested_,
                      ICoreWebView2PermissionRequestedEventHandler)
-DUVREL_STANDIN_EVENT(ICoreWebView2, ProcessFailed, opaque_, ICoreWebView2ProcessFailedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, ProcessFailed, process_failed_,
+                     ICoreWebView2ProcessFailedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, WebMessageReceived, web_message_received_,
                      ICoreWebView2WebMessageReceivedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, NewWindowRequested, new_window_requested_,

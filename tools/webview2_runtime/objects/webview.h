@@ -7,6 +7,7 @@
 #include "engine.h"
 #include "event_args.h"
 #include "events.h"
+#include "process_failure.h"
 #include "web_resource.h"
 
 namespace duvrel::standin {
@@ -114,6 +115,10 @@ class Webview final : public Versioned<ICoreWebView2_22> {
   size_t raise_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
   size_t raise_permission(ICoreWebView2PermissionRequestedEventArgs* args);
   size_t raise_window_close_requested();
+  // One of the engine's processes failed: ProcessFailed to every handler, with the record's
+  // entry {"event": "process_failed", ...}. UI thread; handlers may release this web view.
+  size_t raise_process_failed(const ProcessFailure& failure);
+  size_t process_failed_handlers() const { return process_failed_.size(); }
   void change_title(std::wstring title);
   // A navigation: NavigationStarting, then (unless cancelled) ContentLoading and
   // NavigationCompleted. Returns whether a handler cancelled it.
@@ -270,6 +275,7 @@ class Webview final : public Versioned<ICoreWebView2_22> {
   EventList<ICoreWebView2WindowCloseRequestedEventHandler> window_close_requested_;
   EventList<ICoreWebView2DownloadStartingEventHandler> download_starting_;
   EventList<ICoreWebView2FrameCreatedEventHandler> frame_created_;
+  EventList<ICoreWebView2ProcessFailedEventHandler> process_failed_;
   OpaqueEventList opaque_;
 };
 
