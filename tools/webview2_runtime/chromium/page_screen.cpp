@@ -93,6 +93,10 @@ void ChromiumEngine::on_screencast_frame(const std::string& session, const Json&
       devtools::base64_decode(string_member(params, "data"));
   const HRESULT hr =
       screen_->show_frame(png ? std::string(png->begin(), png->end()) : std::string());
+  if (SUCCEEDED(hr) && repaint_pending_ && !devtools_->crashed(page_session_)) {
+    repaint_pending_ = false;
+    standin::record({{"event", "repainted"}, {"ms_since_process_start", process_age_ms()}});
+  }
   if (FAILED(hr)) {
     standin::record({{"event", "frame_refused"}, {"hresult", static_cast<unsigned long>(hr)}});
   }

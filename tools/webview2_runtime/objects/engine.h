@@ -38,6 +38,8 @@ class Engine {
   virtual void create_page(ComPtr<Controller> controller, Done done) = 0;
 
   virtual void navigate(Webview& webview, const std::wstring& uri) = 0;
+  // Reload: also what brings a page back after its renderer went.
+  virtual void reload(Webview&) {}
   // ExecuteScript on the top document (frame null) or a frame. `handler` may be null.
   virtual HRESULT execute_script(Webview* webview, Frame* frame, const std::wstring& script,
                                  ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler) = 0;

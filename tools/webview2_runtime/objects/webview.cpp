@@ -289,6 +289,7 @@ HRESULT Webview::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptComplet
 
 HRESULT Webview::Reload() {
   record_call("ICoreWebView2.Reload");
+  engine().reload(*this);
   return S_OK;
 }
 HRESULT Webview::PostWebMessageAsJson(LPCWSTR json) {
