@@ -24,7 +24,14 @@ fi
 display="$(cat "$session/display")"
 export DISPLAY="$display"
 root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
+# The Windows side of Wine runs duvrel.exe as win10, like the end-to-end test.
+app_defaults='HKCU\Software\Wine\AppDefaults\duvrel.exe'
+"$scripts/wine-run.sh" reg add "$app_defaults" /v Version /t REG_SZ /d win10 /f >/dev/null 2>&1
+trap '"$scripts/wine-run.sh" reg delete "$app_defaults" /f >/dev/null 2>&1; rm -rf "$root"' EXIT
+# Served from a copy: with DUVREL_CHROMIUM_SERVE exactly 75 characters long (as this folder's
+# own path in the source tree made it) the program failed at start under Wine ("Invalid handle").
+cp -r "$site" "$root/site"
+site="$root/site"
 
 failures=0
 check() {  # check DESCRIPTION COMMAND...
@@ -33,8 +40,8 @@ check() {  # check DESCRIPTION COMMAND...
   if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
 }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-loads() { grep -c '^console.log: recovery: loaded$' "$work/console.txt" 2>/dev/null; }
-records() { grep -c "$1" "$work/record.jsonl" 2>/dev/null; }
+loads() { cat "$work/console.txt" 2>/dev/null | grep -c '^console.log: recovery: loaded$'; }
+records() { cat "$work/record.jsonl" 2>/dev/null | grep -c "$1"; }
 # wait_for SECONDS COMMAND...: polls every 20 ms; false if the program ended or time ran out.
 wait_for() {
   local limit=$(($(now_ms) + $1 * 1000))
@@ -188,6 +195,10 @@ every_load_case() {
   start_program every-load "DUVREL_CHROMIUM_CRASH_ON=recovery: loaded"
   wait_for 120 dialog_shown
   check "[every-load] the fatal dialog appears" dialog_shown
+  if ! dialog_shown; then
+    stop_program
+    return
+  fi
   local at_dialog
   at_dialog="$(loads)"
   sleep 2  # a reload would have had time to load again

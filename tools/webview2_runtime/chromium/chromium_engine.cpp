@@ -335,6 +335,9 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
     }
   } else if (method == "Target.targetCrashed") {
     on_target_crashed(params);
+  } else if (method == "Inspector.targetReloadedAfterCrash") {
+    // The page's frames come from the new renderer only once they are asked for again.
+    if (session == page_session_ && screen_) start_screencast();
   } else if (method == "Target.targetInfoChanged") {
     const Json info = object_member(params, "targetInfo");
     if (webview_ && string_member(info, "targetId") == page_target_) {

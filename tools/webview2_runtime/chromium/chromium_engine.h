@@ -109,6 +109,7 @@ class ChromiumEngine final : public standin::Engine {
 
   // --- pixels and input (page_screen.cpp) ---
   void start_screen();
+  void start_screencast();
   void screen_moved();
   void on_screencast_frame(const std::string& session, const Json& params);
   void on_mouse(const MouseEvent& event);

@@ -49,6 +49,8 @@ void ChromiumEngine::on_target_crashed(const Json& params) {
     navigation_ = 0;
     loading_ = 0;
     repaint_pending_ = true;
+    // As the engine would, the dead page is not shown as if it lived.
+    if (screen_) screen_->clear();
   } else if (auto frame = frames_.find(crash->target_id); frame != frames_.end()) {
     // An out-of-process frame: its target id is its frame id. The page lives on.
     failure.kind = COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED;

@@ -77,6 +77,10 @@ void ChromiumEngine::start_screen() {
   screen_->set_on_painted([] {
     standin::record({{"event", "first_paint"}, {"ms_since_process_start", process_age_ms()}});
   });
+  start_screencast();
+}
+
+void ChromiumEngine::start_screencast() {
   devtools_->send(page_session_, "Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
 }
 
