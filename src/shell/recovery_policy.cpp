@@ -135,6 +135,13 @@ std::string describe_failure(const ProcessFailure& failure) {
     text += buffer;
   }
   if (!failure.module.empty()) text += " Module: " + failure.module + ".";
+  if (!failure.frames.empty()) {
+    text += " Frames:";
+    for (size_t i = 0; i < failure.frames.size(); ++i) {
+      text += (i == 0 ? " " : ", ") + failure.frames[i];
+    }
+    text += ".";
+  }
   return text;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace duvrel::shell {
 
@@ -47,6 +48,7 @@ struct ProcessFailure {
   std::optional<int> exit_code;     // absent when the engine does not say
   std::string process_description;  // e.g. "Audio Service" for a utility process
   std::string module;               // the module blamed for the failure, e.g. a DLL's path
+  std::vector<std::string> frames;  // addresses of the frames the failed process showed
 };
 
 enum class RecoveryAction {
@@ -101,7 +103,8 @@ class RecoveryPolicy {
   bool gave_up_ = false;
 };
 
-// Plain words for one failure: "The process showing the page crashed (exit code ...)".
+// Plain words for one failure: "The process showing the page ended because it crashed. Exit
+// code: ... Module: ... Frames: ...".
 std::string describe_failure(const ProcessFailure& failure);
 std::string_view kind_words(ProcessKind kind);
 std::string_view reason_words(FailureReason reason);

@@ -18,7 +18,7 @@ struct FakeClock {
 };
 
 ProcessFailure failure(Kind kind, FailureReason reason = FailureReason::crashed) {
-  return {kind, reason, std::nullopt, "", ""};
+  return {kind, reason, std::nullopt, "", "", {}};
 }
 
 TEST(RecoveryPolicy, EachKindGetsItsAction) {
@@ -149,13 +149,24 @@ TEST(RecoveryPolicy, ReloadChosenInTheUnresponsiveDialogCounts) {
 TEST(RecoveryPolicy, TheReportListsTheLastFailuresInPlainWords) {
   RecoveryPolicy policy;
   FakeClock clock;
-  policy.on_failure({Kind::gpu_exited, FailureReason::crashed, 1, "", ""}, clock.now, true);
-  for (int i = 0; i < 4; ++i) {
-    policy.on_failure({Kind::utility_exited, FailureReason::unexpected, 2, "Audio Service", ""},
+  policy.on_failure({Kind::gpu_exited, FailureReason::crashed, 1, "", "", {}}, clock.now, true);
+  for (int i = 0; i < 3; ++i) {
+    policy.on_failure({Kind::utility_exited, FailureReason::unexpected, 2, "Audio Service", "", {}},
                       clock.now, true);
   }
-  policy.on_failure({Kind::render_exited, FailureReason::terminated, static_cast<int>(0xC0000005u),
-                     "", "C:\\Program Files\\AV\\hook64.dll"},
+  policy.on_failure({Kind::frame_render_exited,
+                     FailureReason::crashed,
+                     std::nullopt,
+                     "",
+                     "",
+                     {"https://a.example/ad", "https://b.example/"}},
+                    clock.now, true);
+  policy.on_failure({Kind::render_exited,
+                     FailureReason::terminated,
+                     static_cast<int>(0xC0000005u),
+                     "",
+                     "C:\\Program Files\\AV\\hook64.dll",
+                     {}},
                     clock.now, true);
   ASSERT_EQ(policy.recent_failures().size(), RecoveryPolicy::kReportedFailures);
 
@@ -166,6 +177,10 @@ TEST(RecoveryPolicy, TheReportListsTheLastFailuresInPlainWords) {
   EXPECT_EQ(text.find("graphics"), std::string::npos) << text;
   EXPECT_NE(text.find("A helper process of the web view ended (Audio Service) for an unknown "
                       "reason. Exit code: 2."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("(frame) of the page ended because it crashed. Frames: "
+                      "https://a.example/ad, https://b.example/."),
             std::string::npos)
       << text;
   const std::string last =

@@ -1,6 +1,8 @@
 // The loader exports and the environment.
 #include <objbase.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <vector>
 
 #include "controller.h"
@@ -9,8 +11,6 @@
 
 namespace duvrel::standin {
 namespace {
-
-constexpr wchar_t kBrowserVersion[] = L"143.0.3650.58";
 
 // Everything an options object tells through the options interfaces it answers to, read the way
 // the runtime reads it (strings freed with CoTaskMemFree).
@@ -119,7 +119,7 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
   }
 
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
-    return out_string(version, kBrowserVersion);
+    return out_string(version, config().browser_version);
   }
 
   HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
@@ -301,7 +301,37 @@ HRESULT available_version(PCWSTR browser_folder, LPWSTR* version) {
   if (version == nullptr) return E_POINTER;
   *version = nullptr;
   if (const std::optional<HRESULT> failure = config().fail_version) return *failure;
-  return out_string(version, kBrowserVersion);
+  return out_string(version, config().browser_version);
+}
+
+namespace {
+
+// The dotted parts of a version ("145.0.3800.47"); a missing or non-numeric part counts as 0.
+std::vector<unsigned long> version_parts(PCWSTR text) {
+  std::vector<unsigned long> parts;
+  const wchar_t* p = text;
+  while (*p != L'\0') {
+    wchar_t* end = nullptr;
+    parts.push_back(std::wcstoul(p, &end, 10));
+    p = end;
+    while (*p != L'\0' && *p != L'.') ++p;
+    if (*p == L'.') ++p;
+  }
+  return parts;
+}
+
+}  // namespace
+
+HRESULT compare_versions(PCWSTR version1, PCWSTR version2, int* result) {
+  record_call("CompareBrowserVersions", {{"version1", json_string_or_null(version1)},
+                                         {"version2", json_string_or_null(version2)}});
+  if (version1 == nullptr || version2 == nullptr || result == nullptr) return E_INVALIDARG;
+  std::vector<unsigned long> a = version_parts(version1), b = version_parts(version2);
+  const size_t n = std::max(a.size(), b.size());
+  a.resize(n);
+  b.resize(n);
+  *result = a < b ? -1 : (a == b ? 0 : 1);
+  return S_OK;
 }
 
 }  // namespace duvrel::standin

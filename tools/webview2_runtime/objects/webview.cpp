@@ -134,7 +134,7 @@ void Webview::change_title(std::wstring title) {
   document_title_changed_.raise(static_cast<ICoreWebView2*>(this), static_cast<IUnknown*>(nullptr));
 }
 
-bool Webview::navigate_now(const std::wstring& uri, bool user_initiated) {
+bool Webview::navigate_now(const std::wstring& uri, bool user_initiated, bool fails) {
   const UINT64 id = ++navigation_id_;
   auto starting = make_com<NavigationStartingArgs>(uri, user_initiated, id);
   navigation_starting_.raise(static_cast<ICoreWebView2*>(this), starting.Get());
@@ -144,8 +144,15 @@ bool Webview::navigate_now(const std::wstring& uri, bool user_initiated) {
           {"uri", utf8(uri)},
           {"user_initiated", user_initiated},
           {"cancelled", cancelled},
+          {"fails", fails},
           {"document_scripts", script_ids_.size()},
           {"resource_filters", filters_.size()}});
+  if (fails && !cancelled) {
+    auto completed = make_com<NavigationCompletedArgs>(
+        false, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED, id);
+    navigation_completed_.raise(static_cast<ICoreWebView2*>(this), completed.Get());
+    return false;
+  }
   if (cancelled) {
     auto completed = make_com<NavigationCompletedArgs>(
         false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);

@@ -121,8 +121,9 @@ class Webview final : public Versioned<ICoreWebView2_22> {
   size_t process_failed_handlers() const { return process_failed_.size(); }
   void change_title(std::wstring title);
   // A navigation: NavigationStarting, then (unless cancelled) ContentLoading and
-  // NavigationCompleted. Returns whether a handler cancelled it.
-  bool navigate_now(const std::wstring& uri, bool user_initiated);
+  // NavigationCompleted; one that `fails` ends with an unsuccessful NavigationCompleted instead.
+  // Returns whether a handler cancelled it.
+  bool navigate_now(const std::wstring& uri, bool user_initiated, bool fails = false);
   // ExecuteScript calls go here as well while a replay step collects them.
   void collect_scripts(std::vector<std::string>* sink) { script_sink_ = sink; }
   // The document-created scripts the host added, in order, and their ids.
