@@ -87,19 +87,19 @@ class Host {
   bool browser_running() const { return client_->connected(); }
 
   // --- Direct DevTools access (tools and tests) -------------------------------------------------
-  std::int64_t send(std::string_view session, std::string_view method,
-                    Json params = Json::object(), DevToolsClient::ReplyHandler on_reply = {});
+  std::int64_t send(std::string_view session, std::string_view method, Json params = Json::object(),
+                    DevToolsClient::ReplyHandler on_reply = {});
   // Not from inside handlers or observers.
-  Result<Json> call(std::string_view session, std::string_view method,
-                    Json params = Json::object(),
+  Result<Json> call(std::string_view session, std::string_view method, Json params = Json::object(),
                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Every event, after the host has handled it. Returns an id for remove_event_observer.
   int add_event_observer(EventObserver observer);
   void remove_event_observer(int id);
   void set_console_sink(ConsoleSink sink) { console_sink_ = std::move(sink); }
 
-  // --- Targets ------------------------------------------------------------------------------------
-  // The session of an attached target once its document scripts are in place and it runs.
+  // --- Targets
+  // ------------------------------------------------------------------------------------ The
+  // session of an attached target once its document scripts are in place and it runs.
   std::optional<std::string> ready_session(std::string_view target_id) const;
   // The earliest attached top-level page that is ready (the browser's first window).
   std::optional<std::string> first_page_session() const;
@@ -118,15 +118,20 @@ class Host {
   };
   Result<FirstPage> open_first_page(const std::string& url, std::chrono::milliseconds timeout);
 
-  // --- Test switches ------------------------------------------------------------------------------
-  // The next `count` requests to http://ipc.* fail as network errors without reaching the
-  // bridge (a blocked endpoint; pre-flights count too).
+  // --- Test switches
+  // ------------------------------------------------------------------------------ The next `count`
+  // requests to http://ipc.* fail as network errors without reaching the bridge (a blocked
+  // endpoint; pre-flights count too).
   void fail_next_ipc_requests(int count) { ipc_failures_left_ = count; }
 
   // How many windows pages asked for (and did not get) so far.
   int refused_windows() const { return refused_windows_; }
 
   pid_t browser_pid() const { return client_->browser_pid(); }
+  // Once the browser is gone: how it ended (see DevToolsClient::browser_exit).
+  std::optional<BrowserProcess::ExitStatus> browser_exit(std::chrono::milliseconds patience) {
+    return client_->browser_exit(patience);
+  }
   const std::filesystem::path& profile_dir() const { return client_->process().profile_dir(); }
 
  private:
