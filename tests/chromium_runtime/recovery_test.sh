@@ -122,7 +122,10 @@ check_page_back() {
   local last
   last="$(awk '/^console.log: recovery: scripts-first/{block=""} {block=block $0 "\n"} END{printf "%s", block}' "$work/console.txt")"
   check "[$1] the page is painted again ($(page_pixel))" test "$(page_pixel)" = "#E0F2E9"
-  check "[$1] its page scripts ran before its own" grep -qxF "console.log: recovery: scripts-first yes" <<<"$last"
+  local loaded_before
+  loaded_before=$(grep -c '^console.log: recovery: scripts-first yes$' "$work/console.txt")
+  check "[$1] its page scripts ran before its own, on every load ($loaded_before)" \
+    bash -c "[ $loaded_before -ge 2 ] && [ $loaded_before = \$(grep -c '^console.log: recovery: scripts-first' '$work/console.txt') ]"
   check "[$1] a bridge call is refused by the permission set" \
     grep -qE "^console.log: recovery: invoke (Error: )?Command plugin:window\|maximize not allowed by ACL$" <<<"$last"
   check "[$1] the local origin answers" \
