@@ -217,7 +217,7 @@ every_load_case() {
 }
 
 measure() {
-  local kind=$1 i killed painted figures=()
+  local kind=$1 i killed painted loaded painted_ms=() loaded_ms=()
   for i in $(seq "$runs"); do
     start_program "measure-$kind-$i"
     wait_for 120 loads_at_least 1 || { echo "run $i: the page never loaded"; stop_program; continue; }
@@ -231,10 +231,15 @@ measure() {
       wait_for 90 records_at_least '"event":"first_paint"' 2
     fi
     painted="$(now_ms)"
-    figures+=($((painted - killed)))
+    wait_for 60 loads_at_least 2
+    loaded="$(now_ms)"
+    painted_ms+=($((painted - killed)))
+    loaded_ms+=($((loaded - killed)))
     stop_program
   done
-  echo "$kind: kill to painted again (ms): ${figures[*]}; median $(printf '%s\n' "${figures[@]}" | sort -n | awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}')"
+  median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}'; }
+  echo "$kind: kill to the page's first frame painted again (ms): ${painted_ms[*]}; median $(median "${painted_ms[@]}")"
+  echo "$kind: kill to the page's own 'loaded' line (ms): ${loaded_ms[*]}; median $(median "${loaded_ms[@]}")"
 }
 
 if [ "$mode" = measure ]; then
