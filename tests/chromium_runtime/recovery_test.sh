@@ -3,10 +3,12 @@
 # under it, on a page of the study service served from recovery_site/:
 #   renderers  every renderer process of the runtime's Chromium killed with kill -9 from outside
 #   browser    Chromium's browser process killed with kill -9
+#   frame      the renderer of the page's cross-site frame crashed (DUVREL_CHROMIUM_CRASH_ON)
 #   every-load a page whose renderer crashes on every load (the runtime's DUVREL_CHROMIUM_CRASH_ON)
 # After the first two the page must be painted again with its page scripts before its own, the
 # bridge refusing and the local origin answering (the browser: in the same window, same place and
-# size); the third must reach the bound, show the fatal dialog and end with the fatal status.
+# size); a frame's renderer changes nothing for the page; the last must reach the bound, show
+# the fatal dialog and end with the fatal status.
 #   recovery_test.sh EXE RUNTIME_DLL COMPANION SITE SERVICE_HOST OFFLINE_PAGE [measure RUNS]
 # With "measure RUNS" it checks nothing and prints, for RUNS kills of each kind, the time from the
 # kill to the page's first frame painted again (what scripts/ figures come from; no test uses it).
@@ -98,7 +100,7 @@ start_program() {  # start_program CASE [VAR=VALUE...]
   cp "$exe" "$runtime" "$work/"
   (
     export DUVREL_CHROMIUM_COMPANION="$companion"
-    export DUVREL_CHROMIUM_SERVE="https://$service_host=$site"
+    export DUVREL_CHROMIUM_SERVE="https://$service_host=$site|https://frame.example=$site"
     export DUVREL_CHROMIUM_CONSOLE="$work/console.txt"
     export DUVREL_STANDIN_RECORD="$work/record.jsonl"
     for setting in "$@"; do export "$setting"; done
@@ -193,6 +195,26 @@ browser_case() {
   check "[browser] the program ended normally when closed ($status)" test "$status" = 0
 }
 
+# --- the frame's renderer crashed -------------------------------------------------------------------
+ticks() { cat "$work/console.txt" 2>/dev/null | grep -c '^console.log: recovery: tick '; }
+frame_case() {
+  start_program frame "DUVREL_CHROMIUM_CRASH_ON=recovery-frame: loaded"
+  wait_for 120 records_at_least '"event":"process_failed"' 1
+  # (Chromium gives error code 0 for a frame's renderer ended by Page.crash, 5 for a page's.)
+  check "[frame] the runtime reported the frame's renderer: crashed, with the frame" \
+    grep -q '"event":"process_failed","exit_code":[0-9]*,"frames":\[{"id":0,"name":"","source":"https://frame.example/frame.html"}\],.*"kind":3,.*"reason":3' "$work/record.jsonl"
+  local before
+  before="$(ticks)"
+  sleep 1
+  check "[frame] the page runs on ($before ticks, then $(ticks))" test "$(ticks)" -gt "$before"
+  check "[frame] the page was not reloaded" test "$(records '"call":"ICoreWebView2.Reload"')" = 0
+  check "[frame] the page was loaded once" test "$(loads)" = 1
+  check "[frame] the page stays painted ($(page_pixel))" test "$(page_pixel)" = "#E0F2E9"
+  stop_program
+  local status=$?
+  check "[frame] the program ended normally when closed ($status)" test "$status" = 0
+}
+
 # --- a page that crashes on every load --------------------------------------------------------------
 every_load_case() {
   start_program every-load "DUVREL_CHROMIUM_CRASH_ON=recovery: loaded"
@@ -249,6 +271,7 @@ if [ "$mode" = measure ]; then
 fi
 renderers_case
 browser_case
+frame_case
 every_load_case
 if [ "$failures" -ne 0 ]; then
   for case_dir in "$root"/*; do

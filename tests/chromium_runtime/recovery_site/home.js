@@ -18,6 +18,9 @@ async function run() {
   }
   // Two frames later the page's pixels have been produced.
   requestAnimationFrame(() => requestAnimationFrame(() => log('loaded')));
+  // The page keeps running whatever happens to its frame.
+  let ticks = 0;
+  setInterval(() => log('tick ' + ++ticks), 250);
 }
 
 run();

@@ -257,7 +257,7 @@ void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& 
   webview_->content_loading(navigation, wide(url));
 }
 
-void ChromiumEngine::on_console(const std::string& line) {
+void ChromiumEngine::on_console(const std::string& session, const std::string& line) {
   const RuntimeConfig& config = runtime_config();
   if (!config.console_path.empty()) {
     HANDLE file = CreateFileW(config.console_path.c_str(), FILE_APPEND_DATA,
@@ -270,10 +270,11 @@ void ChromiumEngine::on_console(const std::string& line) {
       CloseHandle(file);
     }
   }
-  if (!config.crash_on.empty() && line.find(config.crash_on) != std::string::npos &&
-      !page_session_.empty() && devtools_) {
-    record({{"event", "crash_requested"}});
-    devtools_->send(page_session_, "Page.crash");
+  // The renderer of the document that wrote the line: the page's, or an out-of-process frame's.
+  if (!config.crash_on.empty() && line.find(config.crash_on) != std::string::npos && devtools_ &&
+      sessions_.count(session) != 0) {
+    record({{"event", "crash_requested"}, {"top", session == page_session_}});
+    devtools_->send(session, "Page.crash");
   }
   if (!config.close_on.empty() && line.find(config.close_on) != std::string::npos && controller_) {
     HWND parent = nullptr;
@@ -359,9 +360,9 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
     sessions_.erase(child);
     contexts_.forget_session(child);
   } else if (method == "Runtime.consoleAPICalled") {
-    on_console(devtools::format_console_call(params));
+    on_console(session, devtools::format_console_call(params));
   } else if (method == "Runtime.exceptionThrown") {
-    on_console(devtools::format_uncaught_exception(params));
+    on_console(session, devtools::format_uncaught_exception(params));
   }
 }
 

@@ -80,7 +80,7 @@ class ChromiumEngine final : public standin::Engine {
   void apply_settings();
   void apply_bounds();
   void on_frame_navigated(const std::string& session, const Json& frame);
-  void on_console(const std::string& line);
+  void on_console(const std::string& session, const std::string& line);
 
   // --- processes that end (page_failures.cpp) ---
   void on_target_crashed(const Json& params);
