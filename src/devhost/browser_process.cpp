@@ -16,7 +16,9 @@
 namespace duvrel::devhost {
 namespace {
 
-Error os_error(const char* what) { return make_error(std::string(what) + ": " + std::strerror(errno)); }
+Error os_error(const char* what) {
+  return make_error(std::string(what) + ": " + std::strerror(errno));
+}
 
 void close_fd(int& fd) {
   if (fd >= 0) ::close(fd);
@@ -38,9 +40,9 @@ std::vector<std::string> browser_arguments(const LaunchOptions& options,
                                            const std::filesystem::path& profile_dir) {
   std::vector<std::string> args;
   if (options.headless) args.emplace_back("--headless");
-  for (const char* flag : {"--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                           "--disable-background-networking", "--disable-component-update",
-                           "--disable-sync"}) {
+  for (const char* flag :
+       {"--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+        "--disable-background-networking", "--disable-component-update", "--disable-sync"}) {
     args.emplace_back(flag);
   }
   args.push_back("--user-data-dir=" + profile_dir.string());
@@ -182,7 +184,13 @@ bool BrowserProcess::has_exited() {
     r = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
   } while (r < 0 && errno == EINTR);
   if (r < 0) return errno == ECHILD;
-  return info.si_pid == pid_;
+  if (info.si_pid != pid_) return false;
+  if (info.si_code == CLD_EXITED) {
+    exit_ = ExitStatus{info.si_status, 0};
+  } else {
+    exit_ = ExitStatus{0, info.si_status};
+  }
+  return true;
 }
 
 void BrowserProcess::terminate(std::chrono::milliseconds grace) {

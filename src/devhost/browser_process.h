@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ class BrowserProcess {
   void close_commands();
   // Whether the process has ended (reaps it).
   bool has_exited();
+  // How it ended, once has_exited() has seen it end: the exit status, or the signal that ended
+  // it (0 when it exited).
+  struct ExitStatus {
+    int code = 0;
+    int signal = 0;
+  };
+  std::optional<ExitStatus> exit_status() const { return exit_; }
   // Closes the command end, waits up to `grace` for the browser to quit, then kills its whole
   // process group. Idempotent.
   void terminate(std::chrono::milliseconds grace);
@@ -59,6 +67,7 @@ class BrowserProcess {
 
   pid_t pid_ = -1;
   bool reaped_ = false;
+  std::optional<ExitStatus> exit_;
   int command_fd_ = -1;
   int event_fd_ = -1;
   std::filesystem::path profile_dir_;

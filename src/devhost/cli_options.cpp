@@ -9,7 +9,7 @@ namespace duvrel::devhost {
 
 std::string cli_usage() {
   return "usage: duvrel-devhost [--headless] [--console] [--timeout SECONDS] [--browser-log]\n"
-         "                      [--serve DIR] [URL]\n"
+         "                      [--serve DIR] [--crash-on TEXT] [URL]\n"
          "  Shows URL (default: the service start address) in a Duvrel-like app window, with the\n"
          "  page bridge and the local origin.\n"
          "  --serve DIR     answer the service origin (https://" +
@@ -19,6 +19,7 @@ std::string cli_usage() {
          "  --console       print the page's console messages on standard output\n"
          "  --timeout S     end S seconds after the first navigation (fractions allowed)\n"
          "  --browser-log   let the browser's own diagnostics through to standard error\n"
+         "  --crash-on TEXT (tests) crash the page's renderer whenever a console line holds TEXT\n"
          "  Ends when the window is closed. Every run uses a fresh browser profile, removed\n"
          "  at the end; downloads go to the download folder.\n";
 }
@@ -38,6 +39,9 @@ Result<CliOptions> parse_cli(const std::vector<std::string>& args) {
     } else if (a == "--serve") {
       if (i + 1 == args.size() || args[i + 1].empty()) return make_error("--serve needs a folder");
       options.serve = args[++i];
+    } else if (a == "--crash-on") {
+      if (i + 1 == args.size() || args[i + 1].empty()) return make_error("--crash-on needs a text");
+      options.crash_on = args[++i];
     } else if (a == "--timeout") {
       if (i + 1 == args.size()) return make_error("--timeout needs a number of seconds");
       const std::string& text = args[++i];

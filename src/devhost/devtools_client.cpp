@@ -57,8 +57,7 @@ bool DevToolsClient::pump(std::chrono::milliseconds wait) {
         for (const std::string& m : messages) dispatch(m);
         if (status == MessagePipe::Status::closed) disconnect();
       }
-      if (connected_ && pipe_.wants_write() &&
-          pipe_.flush() == MessagePipe::Status::closed) {
+      if (connected_ && pipe_.wants_write() && pipe_.flush() == MessagePipe::Status::closed) {
         disconnect();
       }
     } else if (ready == 0 && process_->has_exited()) {
@@ -72,6 +71,16 @@ bool DevToolsClient::pump(std::chrono::milliseconds wait) {
   for (Mailbox::Task& task : mailbox_->take()) task();
   in_pump_ = false;
   return connected_;
+}
+
+std::optional<BrowserProcess::ExitStatus> DevToolsClient::browser_exit(
+    std::chrono::milliseconds patience) {
+  // Its pipe closes first; the process itself follows a moment later.
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!process_->has_exited() && std::chrono::steady_clock::now() < deadline) {
+    ::poll(nullptr, 0, 10);
+  }
+  return process_->exit_status();
 }
 
 void DevToolsClient::dispatch(const std::string& text) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,7 @@ class DevToolsClient {
   // Queues a command on a session ("" = the browser). The reply handler runs from pump().
   // Returns the command's id (0 when the browser is gone; the handler then never runs).
   std::int64_t send(std::string_view session, std::string_view method, Json params = Json::object(),
-            ReplyHandler on_reply = {});
+                    ReplyHandler on_reply = {});
   void set_event_handler(EventHandler handler) { on_event_ = std::move(handler); }
 
   const std::shared_ptr<Mailbox>& mailbox() const { return mailbox_; }
@@ -53,6 +54,8 @@ class DevToolsClient {
 
   pid_t browser_pid() const { return process_->pid(); }
   const BrowserProcess& process() const { return *process_; }
+  // How the browser ended, waiting up to `patience` for it to end; nothing if it has not.
+  std::optional<BrowserProcess::ExitStatus> browser_exit(std::chrono::milliseconds patience);
   // Asks the browser to quit and waits up to `grace`, then kills it.
   void shutdown(std::chrono::milliseconds grace);
 

@@ -82,7 +82,8 @@ Result<std::unique_ptr<Host>> Host::start(shell::EngineBridge& bridge, HostOptio
     patterns.push_back(Json{{"urlPattern", intercept_prefix(scheme) + "*"}});
   }
   if (host->served_) patterns.push_back(Json{{"urlPattern", host->served_->origin + "/*"}});
-  auto fetch = host->call("", "Fetch.enable", Json{{"patterns", patterns}}, options.startup_timeout);
+  auto fetch =
+      host->call("", "Fetch.enable", Json{{"patterns", patterns}}, options.startup_timeout);
   if (!fetch) {
     std::string message = "browser did not start: " + fetch.error().message;
     if (!headless) message += " (could it open a window on the display? --browser-log shows why)";
@@ -95,7 +96,12 @@ Result<std::unique_ptr<Host>> Host::start(shell::EngineBridge& bridge, HostOptio
                    options.startup_timeout);
     if (!downloads) return make_error("downloads: " + downloads.error().message);
   }
-  auto attach = host->call("", "Target.setAutoAttach", auto_attach_params(), options.startup_timeout);
+  // Renderers that end are told (Target.targetCrashed) only with target discovery on.
+  auto discover = host->call("", "Target.setDiscoverTargets", Json{{"discover", true}},
+                             options.startup_timeout);
+  if (!discover) return discover.error();
+  auto attach =
+      host->call("", "Target.setAutoAttach", auto_attach_params(), options.startup_timeout);
   if (!attach) return attach.error();
   return host;
 }
@@ -323,7 +329,8 @@ void Host::on_request_paused(const Json& params) {
       [this, request_id] { answer_dropped(request_id); });
   net::Responder responder = [slot](net::Response response) { slot->answer(std::move(response)); };
   slot.reset();
-  const shell::RequestHandling handling = bridge_.handle_request(std::move(r), std::move(responder));
+  const shell::RequestHandling handling =
+      bridge_.handle_request(std::move(r), std::move(responder));
   // A held request is neither continued nor failed here: the bridge ends it as failed when it
   // holds too many or the top document navigates, or the browser drops it with its tab.
   if (handling == shell::RequestHandling::answered) awaiting_answer_.insert(request_id);

@@ -88,18 +88,17 @@ class Host {
   bool browser_running() const { return client_->connected(); }
 
   // --- Direct DevTools access (tools and tests) -------------------------------------------------
-  std::int64_t send(std::string_view session, std::string_view method,
-                    Json params = Json::object(), DevToolsClient::ReplyHandler on_reply = {});
+  std::int64_t send(std::string_view session, std::string_view method, Json params = Json::object(),
+                    DevToolsClient::ReplyHandler on_reply = {});
   // Not from inside handlers or observers.
-  Result<Json> call(std::string_view session, std::string_view method,
-                    Json params = Json::object(),
+  Result<Json> call(std::string_view session, std::string_view method, Json params = Json::object(),
                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Every event, after the host has handled it. Returns an id for remove_event_observer.
   int add_event_observer(EventObserver observer);
   void remove_event_observer(int id);
   void set_console_sink(ConsoleSink sink) { console_sink_ = std::move(sink); }
 
-  // --- Targets ------------------------------------------------------------------------------------
+  // --- Targets -----------------------------------------------------------------------------------
   // The session of an attached target once its document scripts are in place and it runs.
   std::optional<std::string> ready_session(std::string_view target_id) const;
   // The earliest attached top-level page that is ready (the browser's first window).
@@ -119,7 +118,7 @@ class Host {
   };
   Result<FirstPage> open_first_page(const std::string& url, std::chrono::milliseconds timeout);
 
-  // --- Test switches ------------------------------------------------------------------------------
+  // --- Test switches -----------------------------------------------------------------------------
   // The next `count` requests to http://ipc.* fail as network errors without reaching the
   // bridge (a blocked endpoint; pre-flights count too).
   void fail_next_ipc_requests(int count) { ipc_failures_left_ = count; }
@@ -128,6 +127,10 @@ class Host {
   int refused_windows() const { return targets_.refused_windows(); }
 
   pid_t browser_pid() const { return client_->browser_pid(); }
+  // Once the browser is gone: how it ended (see DevToolsClient::browser_exit).
+  std::optional<BrowserProcess::ExitStatus> browser_exit(std::chrono::milliseconds patience) {
+    return client_->browser_exit(patience);
+  }
   const std::filesystem::path& profile_dir() const { return client_->process().profile_dir(); }
 
  private:

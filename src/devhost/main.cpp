@@ -2,14 +2,29 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devhost/cli_options.h"
 #include "devhost/host.h"
 #include "devhost/launch.h"
 #include "devhost/make_bridge.h"
+#include "devhost/recovery.h"
 #include "devhost/stop_signals.h"
+
+namespace {
+
+void report_load_error(const std::string& url, const duvrel::devhost::Host::FirstPage& page) {
+  if (page.load_error.empty()) return;
+  // As the program would: the engine's error page shows, and the window stays.
+  std::fprintf(stderr,
+               "duvrel-devhost: %s cannot be reached (%s); the window shows the error page\n",
+               url.c_str(), page.load_error.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace duvrel;
@@ -33,27 +48,47 @@ int main(int argc, char** argv) {
 
   const std::string url = devhost::start_address(*options);
   auto bridge = devhost::make_bridge(url);
+  bool crash_asked = false;  // --crash-on's text appeared
   devhost::Host::ConsoleSink console;
-  if (options->console) {
-    console = [](const devhost::ConsoleMessage& message) {
+  if (options->console || !options->crash_on.empty()) {
+    console = [&options, &crash_asked](const devhost::ConsoleMessage& message) {
+      if (!options->crash_on.empty() && message.text.find(options->crash_on) != std::string::npos)
+        crash_asked = true;
+      if (!options->console) return;
       std::fwrite(message.text.data(), 1, message.text.size(), stdout);
       std::fputc('\n', stdout);
       std::fflush(stdout);
     };
   }
-  auto launched = devhost::launch(*options, *bridge, std::move(console));
+  auto launched = devhost::launch(*options, *bridge, console);
   if (!launched) {
     std::fprintf(stderr, "duvrel-devhost: %s\n", launched.error().message.c_str());
     return 1;
   }
-  devhost::Host& host = *(*launched)->host;
-  const devhost::Host::FirstPage& page = (*launched)->first_page;
-  if (!page.load_error.empty()) {
-    // As the program would: the engine's error page shows, and the window stays.
-    std::fprintf(stderr,
-                 "duvrel-devhost: %s cannot be reached (%s); the window shows the error page\n",
-                 url.c_str(), page.load_error.c_str());
-  }
+  report_load_error(url, (*launched)->first_page);
+
+  // The page's renderer or the browser ending is handled as the program handles it.
+  shell::RecoveryPolicy policy;
+  std::optional<shell::ProcessFailure> page_failed;
+  auto watch = [&page_failed](devhost::Launch& launch) {
+    launch.host->add_event_observer([&page_failed, &launch](const devhost::Event& event) {
+      if (event.method != "Target.targetCrashed") return;
+      if (auto failure =
+              devhost::page_renderer_failure(event.params, launch.first_page.target_id)) {
+        page_failed = failure;
+      }
+    });
+  };
+  watch(**launched);
+  // Recoveries are told with the console; standard error keeps only the line that ends a run.
+  auto notice = [&options](const std::string& text) {
+    if (options->console) std::printf("duvrel-devhost: %s\n", text.c_str());
+    std::fflush(stdout);
+  };
+  auto give_up = [](const shell::ProcessFailure& failure) {
+    std::fprintf(stderr, "%s\n", devhost::give_up_line(failure).c_str());
+    return 1;
+  };
 
   const auto started = std::chrono::steady_clock::now();
   while (devhost::g_stop_requested == 0) {
@@ -64,7 +99,36 @@ int main(int argc, char** argv) {
       if (left.count() <= 0) break;
       wait = std::min(wait, left);
     }
-    if (!host.pump(wait)) break;                     // the browser ended
+    devhost::Host& host = *(*launched)->host;
+    const devhost::Host::FirstPage& page = (*launched)->first_page;
+    if (!host.pump(wait)) {
+      // The browser ended: a new one, with the page, within the policy's bounds.
+      const shell::ProcessFailure failure = devhost::browser_failure(host.browser_exit(1s));
+      const shell::RecoveryAction action =
+          policy.on_failure(failure, std::chrono::steady_clock::now(), true);
+      if (action == shell::RecoveryAction::give_up) return give_up(failure);
+      notice("the browser ended (" + shell::describe_failure(failure) + "); starting it again");
+      page_failed.reset();
+      launched->reset();
+      launched = devhost::launch(*options, *bridge, console);
+      if (!launched) {
+        std::fprintf(stderr, "duvrel-devhost: %s\n", launched.error().message.c_str());
+        return 1;
+      }
+      report_load_error(url, (*launched)->first_page);
+      watch(**launched);
+      continue;
+    }
+    if (std::exchange(crash_asked, false)) host.send(page.session, "Page.crash");
+    if (page_failed) {
+      const shell::ProcessFailure failure = *std::exchange(page_failed, std::nullopt);
+      const shell::RecoveryAction action =
+          policy.on_failure(failure, std::chrono::steady_clock::now(), true);
+      if (action == shell::RecoveryAction::give_up) return give_up(failure);
+      notice("the page's renderer ended (" + shell::describe_failure(failure) + "); reloading");
+      host.send(page.session, "Page.reload");
+      continue;
+    }
     if (!host.ready_session(page.target_id)) break;  // its window was closed
   }
   launched->reset();  // ends the browser and removes its profile before the bridge goes

@@ -46,9 +46,13 @@ std::optional<Event> Commands::receive(std::string_view text) {
   if (event.method.empty()) return std::nullopt;
   // A crashed target never answers what it was sent; an ended session cannot.
   if (event.method == "Inspector.targetCrashed" && !event.session.empty()) {
+    crashed_.insert(event.session);
     fail_session(event.session, "the target crashed");
+  } else if (event.method == "Inspector.targetReloadedAfterCrash") {
+    crashed_.erase(event.session);
   } else if (event.method == "Target.detachedFromTarget") {
     const std::string child = string_member(event.params, "sessionId");
+    crashed_.erase(child);
     if (!child.empty()) fail_session(child, "the target is gone");
   }
   return event;

@@ -3,6 +3,9 @@
 // command's handler, or an event, handed back to the caller. A command never waits for ever: when
 // its target crashes or its session ends (Inspector.targetCrashed, Target.detachedFromTarget) the
 // commands sent on that session are failed, and fail_all() fails the rest when the browser goes.
+// A crashed session stays crashed until Inspector.targetReloadedAfterCrash: what is sent to its
+// renderer meanwhile waits for the reload (Page.reload and Page.navigate, which the browser
+// answers, are what brings it back), so callers ask crashed() before sending such work.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "devtools/json.h"
 
@@ -47,6 +51,8 @@ class Commands {
   // Drops every handler without running it: what they refer to is going.
   void clear() { waiting_.clear(); }
   std::size_t waiting() const { return waiting_.size(); }
+  // Whether the renderer behind `session` has gone and the page has not been brought back yet.
+  bool crashed(std::string_view session) const { return crashed_.count(std::string(session)) != 0; }
 
  private:
   struct Waiting {
@@ -57,6 +63,7 @@ class Commands {
 
   std::int64_t next_id_ = 1;
   std::unordered_map<std::int64_t, Waiting> waiting_;
+  std::unordered_set<std::string> crashed_;
 };
 
 // The reply's error message, or nothing when it succeeded.

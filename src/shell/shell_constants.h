@@ -18,6 +18,8 @@ inline constexpr std::string_view kThreadCreateFailed = "unable to create thread
 inline constexpr std::string_view kRunFailed = "error while running Duvrel";
 inline constexpr std::string_view kSetupFailed = "Failed to setup app: ";
 inline constexpr std::string_view kRuntimeErrorPrefix = "runtime error: ";
+// After the "keeps failing" dialog, followed by the last failure.
+inline constexpr std::string_view kWebViewKeepsFailing = "the web view keeps failing";
 inline constexpr std::string_view kLoopOffMainThread =
     "the event loop must be created on the process's main thread";
 

@@ -130,8 +130,8 @@ TEST(TargetTracking, ARefusedWindowIsRememberedUntilItsSessionDetaches) {
 }
 
 TEST(DevhostCommandLine, ReadsOptionsAndUrl) {
-  auto all = parse_cli({"--headless", "--console", "--timeout", "2.5", "--browser-log",
-                        "http://127.0.0.1:8000/x"});
+  auto all = parse_cli(
+      {"--headless", "--console", "--timeout", "2.5", "--browser-log", "http://127.0.0.1:8000/x"});
   ASSERT_TRUE(all.ok()) << all.error().message;
   EXPECT_TRUE(all->headless);
   EXPECT_TRUE(all->console);
@@ -145,11 +145,13 @@ TEST(DevhostCommandLine, ReadsOptionsAndUrl) {
   EXPECT_FALSE(none->timeout.has_value());
   EXPECT_TRUE(none->url.empty());  // the service start address
 
-  auto served = parse_cli({"--serve", "site", "https://host.test/x"});
+  auto served = parse_cli({"--serve", "site", "--crash-on", "crash me", "https://host.test/x"});
   ASSERT_TRUE(served.ok());
   EXPECT_EQ(served->serve, "site");
+  EXPECT_EQ(served->crash_on, "crash me");
   EXPECT_EQ(served->url, "https://host.test/x");
   EXPECT_TRUE(none->serve.empty());
+  EXPECT_TRUE(none->crash_on.empty());
 
   for (const std::vector<std::string>& bad :
        std::vector<std::vector<std::string>>{{"--timeout"},
@@ -158,6 +160,8 @@ TEST(DevhostCommandLine, ReadsOptionsAndUrl) {
                                              {"--timeout", ""},
                                              {"--serve"},
                                              {"--serve", ""},
+                                             {"--crash-on"},
+                                             {"--crash-on", ""},
                                              {"-x"},
                                              {"a", "b"}}) {
     EXPECT_FALSE(parse_cli(bad).ok()) << bad[0];

@@ -81,7 +81,6 @@ std::string read_to_end(int fd) {
   return text;
 }
 
-
 // Whether the browser's whole process group is gone (killed helpers may linger a moment).
 bool browser_gone(pid_t browser) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -185,19 +184,44 @@ TEST(RelayCompanion, PassesMessagesBothWaysAndEndsWithTheSocket) {
   EXPECT_EQ(read_to_end(relayed.companion.err), "");
 }
 
-TEST(RelayCompanion, BrowserEndingFirstClosesTheSocket) {
-  Listener listener;
-  Relayed relayed;
-  ASSERT_NO_FATAL_FAILURE(start_relay(listener, relayed));
-  // Up and running, helpers and all.
-  relayed.wire->send(R"({"id":1,"method":"Browser.getVersion"})");
-  ASSERT_TRUE(relayed.wire->reply(1).contains("result"));
-  ASSERT_EQ(::kill(relayed.browser, SIGKILL), 0);
-  EXPECT_TRUE(relayed.wire->closed_by_peer());
-  EXPECT_EQ(wait_exit(relayed.companion.pid, kPatience), 1);
-  EXPECT_TRUE(browser_gone(relayed.browser));
-  EXPECT_FALSE(fs::exists(relayed.profile));
-  ::close(relayed.companion.err);
+// The companion's last word before closing tells the browser's end from a broken line.
+Json last_relay_message(Wire& wire) {
+  while (const std::optional<std::string> message = wire.receive()) {
+    const Json parsed = Json::parse(*message, nullptr, false);
+    if (parsed.is_object() && parsed.contains("relay")) return parsed;
+  }
+  return Json();
+}
+
+TEST(RelayCompanion, BrowserEndingFirstIsReportedAndClosesTheSocket) {
+  struct Case {
+    const char* how;
+    Json report;
+  };
+  const Case cases[] = {
+      {"kill -9", {{"relay", "browserExited"}, {"exitCode", 0}, {"signal", SIGKILL}}},
+      {"Browser.close", {{"relay", "browserExited"}, {"exitCode", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Listener listener;
+    Relayed relayed;
+    ASSERT_NO_FATAL_FAILURE(start_relay(listener, relayed));
+    // Up and running, helpers and all.
+    relayed.wire->send(R"({"id":1,"method":"Browser.getVersion"})");
+    ASSERT_TRUE(relayed.wire->reply(1).contains("result"));
+    if (std::string(c.how) == "kill -9") {
+      ASSERT_EQ(::kill(relayed.browser, SIGKILL), 0);
+    } else {
+      relayed.wire->send(R"({"id":2,"method":"Browser.close"})");
+    }
+    EXPECT_EQ(last_relay_message(*relayed.wire), c.report);
+    EXPECT_TRUE(relayed.wire->closed_by_peer());
+    EXPECT_EQ(wait_exit(relayed.companion.pid, kPatience), 1);
+    EXPECT_TRUE(browser_gone(relayed.browser));
+    EXPECT_FALSE(fs::exists(relayed.profile));
+    ::close(relayed.companion.err);
+  }
 }
 
 TEST(RelayCompanion, SigtermEndsItLikeAClosedSocket) {

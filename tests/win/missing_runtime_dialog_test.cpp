@@ -84,5 +84,21 @@ TEST_F(MissingRuntimeDialog, WithoutATaskDialogAMessageBoxSaysTheSameWithThePlai
   }
 }
 
+TEST_F(MissingRuntimeDialog, ARuntimeTooOldChangesOnlyTheFirstLine) {
+  missing_runtime_ui().find_task_dialog = [] { return MissingRuntimeUi::TaskDialogFn{clicking_dialog}; };
+  show_missing_runtime_dialog();
+  const std::wstring missing = seen.dialog_content;
+  seen = Seen{};
+  show_missing_runtime_dialog(std::wstring(L"144.0.3719.115"));
+  const std::wstring old = seen.dialog_content;
+  const std::wstring first =
+      L"The WebView2 Runtime on this computer (144.0.3719.115) is older than Duvrel needs "
+      L"(145.0.3800.47).";
+  ASSERT_EQ(old.substr(0, old.find(L'\n')), first) << old;
+  // The download link and the other-account note as they are without a runtime.
+  EXPECT_EQ(old.substr(old.find(L'\n')), missing.substr(missing.find(L'\n')));
+  EXPECT_NE(old.find(L"other user account"), std::wstring::npos);
+}
+
 }  // namespace
 }  // namespace duvrel::shell::webview2

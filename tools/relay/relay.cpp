@@ -103,6 +103,15 @@ std::string relay_message(Json message) {
   return devtools::to_wire(message);
 }
 
+Json browser_exited_message(std::optional<BrowserProcess::ExitStatus> status) {
+  Json message{{"relay", "browserExited"}};
+  if (status) {
+    message["exitCode"] = status->code;
+    if (status->signal != 0) message["signal"] = status->signal;
+  }
+  return message;
+}
+
 bool has_display() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);
@@ -248,6 +257,15 @@ int run_relay(const RelaySetup& setup, const volatile sig_atomic_t& stop) {
   MessagePipe browser(process->event_fd(), process->command_fd());
   const End end = relay(dll, browser, *process, *served, stop);
 
+  if (end == End::browser) {
+    // The runtime tells the browser's end from a broken line by this last word.
+    const auto deadline = std::chrono::steady_clock::now() + kLastWords;
+    while (!process->has_exited() && std::chrono::steady_clock::now() < deadline) {
+      ::poll(nullptr, 0, 10);
+    }
+    dll.queue(relay_message(browser_exited_message(process->exit_status())));
+    flush_for(dll, kLastWords);
+  }
   // Ends the browser and its helpers and removes its profile, before the other side hears of it.
   process->terminate(kBrowserGrace);
   process.reset();

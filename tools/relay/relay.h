@@ -9,7 +9,9 @@
 // NUL-terminated messages pass unread in both directions: socket to the browser's commands, the
 // browser's events to the socket; only the runtime's requests for a served folder are answered
 // here (served_folders.h). The socket closing, or SIGTERM/SIGINT, ends the browser and us
-// (exit 0); the browser ending closes the socket (exit 1).
+// (exit 0); the browser ending is told in one last message of ours,
+// {"relay":"browserExited","exitCode":N} or {..., "signal":S} when a signal ended it (neither
+// when it had not ended 2 s after closing its pipe), and then closes the socket (exit 1).
 #pragma once
 
 #include <signal.h>

@@ -93,15 +93,26 @@ TEST(DevToolsCommands, CrashedOrDetachedTargetsFailTheirCommandsAndTheBrowserFai
   ASSERT_TRUE(crashed.has_value());
   EXPECT_EQ(reply_error(replies.got["page"]), "the target crashed");
   EXPECT_FALSE(replies.got.contains("frame"));
+  EXPECT_TRUE(commands.crashed("PAGE"));
+  EXPECT_FALSE(commands.crashed("FRAME"));
+  EXPECT_FALSE(commands.crashed(""));
   // The crashed page's session stays usable: what is sent after the crash waits again.
   commands.command("PAGE", "Page.reload", Json::object(), replies.to("reload"));
+  // The reload brought a renderer back.
+  commands.receive(
+      R"({"method":"Inspector.targetReloadedAfterCrash","sessionId":"PAGE","params":{}})");
+  EXPECT_FALSE(commands.crashed("PAGE"));
+  // A session that crashes and ends is not left marked.
+  commands.receive(R"({"method":"Inspector.targetCrashed","sessionId":"FRAME","params":{}})");
+  EXPECT_TRUE(commands.crashed("FRAME"));
 
   // A session's end arrives on its parent's session, naming the child.
   ASSERT_TRUE(commands
                   .receive(R"({"method":"Target.detachedFromTarget","sessionId":"PAGE",)"
                            R"("params":{"sessionId":"FRAME"}})")
                   .has_value());
-  EXPECT_EQ(reply_error(replies.got["frame"]), "the target is gone");
+  EXPECT_EQ(reply_error(replies.got["frame"]), "the target crashed");
+  EXPECT_FALSE(commands.crashed("FRAME"));
   EXPECT_FALSE(replies.got.contains("browser"));
   EXPECT_FALSE(replies.got.contains("reload"));
   EXPECT_EQ(commands.waiting(), 2u);

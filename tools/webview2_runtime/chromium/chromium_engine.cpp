@@ -31,6 +31,7 @@ COREWEBVIEW2_WEB_ERROR_STATUS error_status(const std::string& error) {
 // --- start-up -----------------------------------------------------------------------------------
 
 void ChromiumEngine::start(Done done) {
+  // A browser that ended was let go (on_browser_gone): a new environment starts another.
   if (devtools_) {
     done(devtools_->connected() ? S_OK : HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
     return;
@@ -52,10 +53,7 @@ void ChromiumEngine::start(Done done) {
           [this](const std::string& session, const std::string& method, const Json& params) {
             on_event(session, method, params);
           },
-          [] {
-            std::fprintf(stderr, "chromium runtime: the browser has gone\n");
-            record({{"event", "browser_gone"}});
-          });
+          [this](const DevTools::BrowserExit& exit) { on_browser_gone(exit); });
       record({{"event", "browser_started"}, {"pid", devtools_->browser_pid()}});
       // Titles and windows a page opens come from target discovery.
       devtools_->send("", "Target.setDiscoverTargets", {{"discover", true}});
@@ -223,6 +221,12 @@ void ChromiumEngine::closed(Webview& webview) {
 
 // --- navigation ---------------------------------------------------------------------------------
 
+void ChromiumEngine::reload(Webview& webview) {
+  if (&webview != webview_.Get() || closed_ || !devtools_) return;
+  // Also what brings a crashed page back: the browser answers it, not the renderer.
+  devtools_->send(page_session_, "Page.reload");
+}
+
 void ChromiumEngine::navigate(Webview& webview, const std::wstring& uri) {
   if (&webview != webview_.Get() || closed_) return;
   devtools_->send(
@@ -253,7 +257,7 @@ void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& 
   webview_->content_loading(navigation, wide(url));
 }
 
-void ChromiumEngine::on_console(const std::string& line) {
+void ChromiumEngine::on_console(const std::string& session, const std::string& line) {
   const RuntimeConfig& config = runtime_config();
   if (!config.console_path.empty()) {
     HANDLE file = CreateFileW(config.console_path.c_str(), FILE_APPEND_DATA,
@@ -265,6 +269,12 @@ void ChromiumEngine::on_console(const std::string& line) {
       WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
       CloseHandle(file);
     }
+  }
+  // The renderer of the document that wrote the line: the page's, or an out-of-process frame's.
+  if (!config.crash_on.empty() && line.find(config.crash_on) != std::string::npos && devtools_ &&
+      sessions_.count(session) != 0) {
+    record({{"event", "crash_requested"}, {"top", session == page_session_}});
+    devtools_->send(session, "Page.crash");
   }
   if (!config.close_on.empty() && line.find(config.close_on) != std::string::npos && controller_) {
     HWND parent = nullptr;
@@ -324,6 +334,11 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
         string_member(info, "openerId") == page_target_) {
       devtools_->send("", "Target.closeTarget", {{"targetId", string_member(info, "targetId")}});
     }
+  } else if (method == "Target.targetCrashed") {
+    on_target_crashed(params);
+  } else if (method == "Inspector.targetReloadedAfterCrash") {
+    // The page's frames come from the new renderer only once they are asked for again.
+    if (session == page_session_ && screen_) start_screencast();
   } else if (method == "Target.targetInfoChanged") {
     const Json info = object_member(params, "targetInfo");
     if (webview_ && string_member(info, "targetId") == page_target_) {
@@ -345,9 +360,9 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
     sessions_.erase(child);
     contexts_.forget_session(child);
   } else if (method == "Runtime.consoleAPICalled") {
-    on_console(devtools::format_console_call(params));
+    on_console(session, devtools::format_console_call(params));
   } else if (method == "Runtime.exceptionThrown") {
-    on_console(devtools::format_uncaught_exception(params));
+    on_console(session, devtools::format_uncaught_exception(params));
   }
 }
 

@@ -13,7 +13,10 @@
 //   - messages posted from the top document come through the web view, each iframe's through
 //     its frame object; ExecuteScript runs in the document it was asked for;
 //   - the page's pixels arrive as screencast frames and are painted into the web view's child
-//     window, whose mouse input goes back to the page.
+//     window, whose mouse input goes back to the page;
+//   - a renderer's end (Target.targetCrashed) raises ProcessFailed for the page or the frame it
+//     ran, and the browser's end ProcessFailed and the environment's BrowserProcessExited; the
+//     next environment starts a new companion and browser (page_failures.cpp).
 #pragma once
 
 #include <cstdint>
@@ -57,6 +60,7 @@ class ChromiumEngine final : public standin::Engine {
   void bounds_changed(Controller& controller) override;
   void visibility_changed(Controller& controller) override;
   void closed(Webview& webview) override;
+  void reload(Webview& webview) override;
 
  private:
   struct Session {
@@ -76,7 +80,12 @@ class ChromiumEngine final : public standin::Engine {
   void apply_settings();
   void apply_bounds();
   void on_frame_navigated(const std::string& session, const Json& frame);
-  void on_console(const std::string& line);
+  void on_console(const std::string& session, const std::string& line);
+
+  // --- processes that end (page_failures.cpp) ---
+  void on_target_crashed(const Json& params);
+  void on_browser_gone(const DevTools::BrowserExit& exit);
+  void forget_page();
 
   // --- frames, contexts, messages (page_frames.cpp) ---
   void on_frame_attached(const std::string& frame_id, const std::string& parent_id);
@@ -100,6 +109,7 @@ class ChromiumEngine final : public standin::Engine {
 
   // --- pixels and input (page_screen.cpp) ---
   void start_screen();
+  void start_screencast();
   void screen_moved();
   void on_screencast_frame(const std::string& session, const Json& params);
   void on_mouse(const MouseEvent& event);
@@ -118,6 +128,7 @@ class ChromiumEngine final : public standin::Engine {
   std::wstring download_folder_;
   std::unordered_map<std::string, std::wstring> download_targets_;  // guid -> where it goes
   bool closed_ = false;
+  bool repaint_pending_ = false;  // the page's renderer went; the next frame paints it again
 };
 
 }  // namespace duvrel::chromium_runtime

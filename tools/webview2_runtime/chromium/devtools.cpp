@@ -8,8 +8,7 @@ namespace duvrel::chromium_runtime {
 
 constexpr char kBrowserGone[] = "the browser is gone";
 
-DevTools::DevTools(std::unique_ptr<RelayLink> link, EventHandler on_event,
-                   std::function<void()> on_closed)
+DevTools::DevTools(std::unique_ptr<RelayLink> link, EventHandler on_event, ClosedHandler on_closed)
     : link_(std::move(link)), on_event_(std::move(on_event)), on_closed_(std::move(on_closed)) {
   // The runtime lives until the process ends, so the reading thread's tasks may name `this`.
   link_->start_reading(
@@ -21,7 +20,7 @@ DevTools::DevTools(std::unique_ptr<RelayLink> link, EventHandler on_event,
           connected_ = false;
           // Commands still waiting will never be answered.
           commands_.fail_all(kBrowserGone);
-          if (on_closed_) on_closed_();
+          if (on_closed_) on_closed_(exit_);
         });
       });
 }
@@ -55,6 +54,16 @@ void DevTools::to_relay(const Json& message) {
 }
 
 void DevTools::receive(const std::string& text) {
+  // The companion's own last word is short and names itself; DevTools messages never do.
+  if (text.size() < 256 && text.find("\"relay\"") != std::string::npos) {
+    if (std::optional<Json> message = devtools::parse_json(text);
+        message && devtools::string_member(*message, "relay") == "browserExited") {
+      exit_.reported = true;
+      exit_.exit_code = devtools::integer_member(*message, "exitCode").value_or(0);
+      exit_.signal = devtools::integer_member(*message, "signal").value_or(0);
+      return;
+    }
+  }
   // The layer reads without throwing: an odd member reads as missing, an odd string as U+FFFD.
   if (std::optional<devtools::Event> event = commands_.receive(text)) {
     on_event_(event->session, event->method, event->params);

@@ -3,6 +3,7 @@
 // said and read is the DevTools layer's (devtools/commands.h); this is only the transport.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +23,16 @@ class DevTools {
   using EventHandler = std::function<void(const std::string& session, const std::string& method,
                                           const Json& params)>;
 
-  DevTools(std::unique_ptr<RelayLink> link, EventHandler on_event, std::function<void()> on_closed);
+  // How the browser ended, as the companion reported it before closing the line; nothing known
+  // when the line broke without that report (the companion itself went).
+  struct BrowserExit {
+    bool reported = false;
+    std::int64_t exit_code = 0;
+    std::int64_t signal = 0;  // the signal that ended it, 0 when it exited
+  };
+  using ClosedHandler = std::function<void(const BrowserExit&)>;
+
+  DevTools(std::unique_ptr<RelayLink> link, EventHandler on_event, ClosedHandler on_closed);
   DevTools(const DevTools&) = delete;
   DevTools& operator=(const DevTools&) = delete;
 
@@ -32,6 +42,9 @@ class DevTools {
   // A message for the companion itself (its first member "relay"), not for the browser.
   void to_relay(const Json& message);
   bool connected() const { return connected_; }
+  // Whether the renderer behind `session` has gone and the page is not back yet: work sent
+  // there now would wait until a reload.
+  bool crashed(const std::string& session) const { return commands_.crashed(session); }
   unsigned long browser_pid() const { return link_->browser_pid(); }
 
  private:
@@ -39,7 +52,8 @@ class DevTools {
 
   std::unique_ptr<RelayLink> link_;
   EventHandler on_event_;
-  std::function<void()> on_closed_;
+  ClosedHandler on_closed_;
+  BrowserExit exit_;
   devtools::Commands commands_;
   bool connected_ = true;
 };

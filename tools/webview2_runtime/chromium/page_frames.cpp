@@ -97,7 +97,8 @@ HRESULT ChromiumEngine::execute_script(Webview* webview, Frame* frame, const std
 void ChromiumEngine::evaluate(const std::string& frame_id, const std::wstring& script,
                               ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler) {
   const std::optional<devtools::FrameMap::Context> context = contexts_.context_of(frame_id);
-  if (!context) {
+  // A crashed document never answers: the script fails now, not when the page comes back.
+  if (!context || devtools_->crashed(context->session)) {
     // No document to run in (it is being replaced): the script goes nowhere.
     if (handler) standin::post([handler] { handler->Invoke(E_FAIL, L"null"); });
     return;

@@ -77,6 +77,10 @@ void ChromiumEngine::start_screen() {
   screen_->set_on_painted([] {
     standin::record({{"event", "first_paint"}, {"ms_since_process_start", process_age_ms()}});
   });
+  start_screencast();
+}
+
+void ChromiumEngine::start_screencast() {
   devtools_->send(page_session_, "Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
 }
 
@@ -93,6 +97,10 @@ void ChromiumEngine::on_screencast_frame(const std::string& session, const Json&
       devtools::base64_decode(string_member(params, "data"));
   const HRESULT hr =
       screen_->show_frame(png ? std::string(png->begin(), png->end()) : std::string());
+  if (SUCCEEDED(hr) && repaint_pending_ && !devtools_->crashed(page_session_)) {
+    repaint_pending_ = false;
+    standin::record({{"event", "repainted"}, {"ms_since_process_start", process_age_ms()}});
+  }
   if (FAILED(hr)) {
     standin::record({{"event", "frame_refused"}, {"hresult", static_cast<unsigned long>(hr)}});
   }

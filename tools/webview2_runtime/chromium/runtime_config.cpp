@@ -64,6 +64,8 @@ const RuntimeConfig& runtime_config() {
       c.console_path = windows_path(*v);
     if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_CLOSE_ON"))
       c.close_on = standin::utf8(*v);
+    if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_CRASH_ON"))
+      c.crash_on = standin::utf8(*v);
     c.headed = standin::environment_variable(L"DUVREL_CHROMIUM_HEADED").has_value();
     c.browser_log = standin::environment_variable(L"DUVREL_CHROMIUM_BROWSER_LOG").has_value();
     return c;

@@ -11,6 +11,10 @@
 //                               appended to
 //   DUVREL_CHROMIUM_CLOSE_ON    when a console line contains this text, the program's window is
 //                               sent WM_CLOSE (tests end the program this way)
+//   DUVREL_CHROMIUM_CRASH_ON    when a console line contains this text, the renderer of the
+//                               document that wrote it (the page's, or an out-of-process frame's)
+//                               is crashed with Page.crash, as often as the line appears (tests
+//                               make a page that crashes on every load this way)
 //   DUVREL_CHROMIUM_HEADED      the browser runs headed (its own window on the display)
 //   DUVREL_CHROMIUM_BROWSER_LOG the browser's own diagnostics reach standard error
 #pragma once
@@ -31,6 +35,7 @@ struct RuntimeConfig {
   std::vector<ServedFolder> served;
   std::wstring console_path;
   std::string close_on;
+  std::string crash_on;
   bool headed = false;
   bool browser_log = false;
 };

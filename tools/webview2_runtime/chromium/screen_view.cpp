@@ -144,6 +144,13 @@ void ScreenView::set_background(COLORREF colour) {
   if (hwnd_) InvalidateRect(hwnd_.get(), nullptr, FALSE);
 }
 
+void ScreenView::clear() {
+  pixels_.clear();
+  frame_width_ = 0;
+  frame_height_ = 0;
+  if (hwnd_) InvalidateRect(hwnd_.get(), nullptr, FALSE);
+}
+
 HRESULT ScreenView::show_frame(std::string_view encoded) {
   if (encoded.empty() || encoded.size() > MAXDWORD) return E_INVALIDARG;
   if (!wic_) {

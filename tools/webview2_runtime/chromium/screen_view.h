@@ -71,6 +71,8 @@ class ScreenView {
   // decode is refused with the decoder's HRESULT and the previous frame stays. CO_E_NOTINITIALIZED
   // when the thread has not entered COM.
   HRESULT show_frame(std::string_view encoded);
+  // Drops the frame shown: the background again (the page's process has gone).
+  void clear();
   bool has_frame() const { return frame_width_ > 0; }
   SIZE frame_size() const { return {frame_width_, frame_height_}; }
 

@@ -4,6 +4,14 @@
 //
 // Every call comes on the UI thread, after the object has recorded the call and updated its own
 // state; a hook that does not apply to an engine does nothing.
+//
+// An engine reports a failed process on the UI thread (through post() from any other thread):
+// fill in a ProcessFailure (process_failure.h) and call webview.raise_process_failed(failure) on
+// every web view the process served. For the browser process, raise it with
+// COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED on each web view, stop answering them
+// (the host releases them and creates a new environment), then call
+// raise_browser_process_exited(environment, kind, pid) once on their environment (the web view's
+// get_Environment). Hold a ComPtr to the web view while raising: its handlers may release it.
 #pragma once
 
 #include <functional>
@@ -30,6 +38,8 @@ class Engine {
   virtual void create_page(ComPtr<Controller> controller, Done done) = 0;
 
   virtual void navigate(Webview& webview, const std::wstring& uri) = 0;
+  // Reload: also what brings a page back after its renderer went.
+  virtual void reload(Webview&) {}
   // ExecuteScript on the top document (frame null) or a frame. `handler` may be null.
   virtual HRESULT execute_script(Webview* webview, Frame* frame, const std::wstring& script,
                                  ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler) = 0;

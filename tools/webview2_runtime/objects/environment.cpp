@@ -1,15 +1,16 @@
 // The loader exports and the environment.
 #include <objbase.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <vector>
 
 #include "controller.h"
 #include "engine.h"
+#include "process_failure.h"
 
 namespace duvrel::standin {
 namespace {
-
-constexpr wchar_t kBrowserVersion[] = L"143.0.3650.58";
 
 // Everything an options object tells through the options interfaces it answers to, read the way
 // the runtime reads it (strings freed with CoTaskMemFree).
@@ -118,7 +119,7 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
   }
 
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
-    return out_string(version, kBrowserVersion);
+    return out_string(version, config().browser_version);
   }
 
   HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
@@ -131,10 +132,19 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
 
   HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
       ICoreWebView2BrowserProcessExitedEventHandler* h, EventRegistrationToken* token) override {
-    return opaque_.add("ICoreWebView2Environment5.add_BrowserProcessExited", h, token);
+    return browser_process_exited_.add("ICoreWebView2Environment5.add_BrowserProcessExited", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) override {
-    return opaque_.remove("ICoreWebView2Environment5.remove_BrowserProcessExited", token);
+    return browser_process_exited_.remove("ICoreWebView2Environment5.remove_BrowserProcessExited",
+                                          token);
+  }
+  size_t raise_browser_process_exited(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind, UINT32 pid) {
+    ComPtr<Environment> self(this);
+    auto args = make_com<BrowserProcessExitedArgs>(kind, pid);
+    record({{"event", "browser_process_exited"},
+            {"kind", static_cast<int>(kind)},
+            {"handlers", browser_process_exited_.size()}});
+    return browser_process_exited_.raise(static_cast<ICoreWebView2Environment*>(this), args.Get());
   }
 
   HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR* value) override {
@@ -220,6 +230,7 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
 
   std::wstring user_data_folder_;
   OpaqueEventList opaque_;
+  EventList<ICoreWebView2BrowserProcessExitedEventHandler> browser_process_exited_;
 };
 
 // The caller's COM apartment: "sta", "other" or "none" (the thread has not entered COM).
@@ -231,6 +242,13 @@ std::string calling_apartment() {
 }
 
 }  // namespace
+
+size_t raise_browser_process_exited(ICoreWebView2Environment* webview_environment,
+                                    COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind, UINT32 pid) {
+  if (webview_environment == nullptr) return 0;
+  // Every environment a web view of ours hands out is one of these.
+  return static_cast<Environment*>(webview_environment)->raise_browser_process_exited(kind, pid);
+}
 
 // The host passes its own objects; everything it hands over is read and recorded here.
 HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
@@ -283,7 +301,37 @@ HRESULT available_version(PCWSTR browser_folder, LPWSTR* version) {
   if (version == nullptr) return E_POINTER;
   *version = nullptr;
   if (const std::optional<HRESULT> failure = config().fail_version) return *failure;
-  return out_string(version, kBrowserVersion);
+  return out_string(version, config().browser_version);
+}
+
+namespace {
+
+// The dotted parts of a version ("145.0.3800.47"); a missing or non-numeric part counts as 0.
+std::vector<unsigned long> version_parts(PCWSTR text) {
+  std::vector<unsigned long> parts;
+  const wchar_t* p = text;
+  while (*p != L'\0') {
+    wchar_t* end = nullptr;
+    parts.push_back(std::wcstoul(p, &end, 10));
+    p = end;
+    while (*p != L'\0' && *p != L'.') ++p;
+    if (*p == L'.') ++p;
+  }
+  return parts;
+}
+
+}  // namespace
+
+HRESULT compare_versions(PCWSTR version1, PCWSTR version2, int* result) {
+  record_call("CompareBrowserVersions", {{"version1", json_string_or_null(version1)},
+                                         {"version2", json_string_or_null(version2)}});
+  if (version1 == nullptr || version2 == nullptr || result == nullptr) return E_INVALIDARG;
+  std::vector<unsigned long> a = version_parts(version1), b = version_parts(version2);
+  const size_t n = std::max(a.size(), b.size());
+  a.resize(n);
+  b.resize(n);
+  *result = a < b ? -1 : (a == b ? 0 : 1);
+  return S_OK;
 }
 
 }  // namespace duvrel::standin

@@ -1,5 +1,6 @@
-// Event registrations: add_X hands out a token, remove_X takes it back, raising calls every
-// handler registered at that moment.
+// Event registrations: add_X hands out a token (recorded with the call, so tests can pair each
+// add_ with its remove_), remove_X takes it back, raising calls every handler registered at that
+// moment.
 #pragma once
 
 #include <utility>
@@ -15,9 +16,12 @@ template <class Handler>
 class EventList {
  public:
   HRESULT add(const char* call, Handler* handler, EventRegistrationToken* token) {
-    record_call(call);
-    if (handler == nullptr || token == nullptr) return E_POINTER;
+    if (handler == nullptr || token == nullptr) {
+      record_call(call);
+      return E_POINTER;
+    }
     *token = next_token();
+    record_call(call, {{"token", token->value}});
     handlers_.emplace_back(token->value, ComPtr<Handler>(handler));
     return S_OK;
   }
@@ -48,9 +52,12 @@ class OpaqueEventList {
  public:
   template <class Handler>
   HRESULT add(const char* call, Handler* handler, EventRegistrationToken* token) {
-    record_call(call);
-    if (handler == nullptr || token == nullptr) return E_POINTER;
+    if (handler == nullptr || token == nullptr) {
+      record_call(call);
+      return E_POINTER;
+    }
     *token = next_token();
+    record_call(call, {{"token", token->value}});
     // Every COM interface pointer is an IUnknown pointer.
     handlers_.emplace_back(token->value, ComPtr<IUnknown>(reinterpret_cast<IUnknown*>(handler)));
     return S_OK;

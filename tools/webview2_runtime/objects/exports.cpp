@@ -1,4 +1,4 @@
-// The two loader exports the host uses, under their loader names, and the marker that keeps the
+// The loader exports the host uses, under their loader names, and the marker that keeps the
 // stand-in out of any package.
 #include <windows.h>
 
@@ -9,6 +9,7 @@ HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
                            ICoreWebView2EnvironmentOptions* options,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 HRESULT available_version(PCWSTR browser_folder, LPWSTR* version);
+HRESULT compare_versions(PCWSTR version1, PCWSTR version2, int* result);
 }  // namespace duvrel::standin
 
 extern "C" {
@@ -28,6 +29,11 @@ __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOp
 __declspec(dllexport) HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(
     PCWSTR browserExecutableFolder, LPWSTR* versionInfo) {
   return duvrel::standin::available_version(browserExecutableFolder, versionInfo);
+}
+
+__declspec(dllexport) HRESULT STDAPICALLTYPE CompareBrowserVersions(PCWSTR version1, PCWSTR version2,
+                                                                   int* result) {
+  return duvrel::standin::compare_versions(version1, version2, result);
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

@@ -13,6 +13,8 @@
 //   DUVREL_STANDIN_DELAY_ENVIRONMENT environment creation completes after this many milliseconds
 //   DUVREL_STANDIN_FAIL_CONTROLLER   controller creation completes with this HRESULT
 //   DUVREL_STANDIN_FAIL_VERSION      the version query fails with this HRESULT (no runtime)
+//   DUVREL_STANDIN_VERSION           the runtime version reported [kDefaultBrowserVersion]
+//   DUVREL_STANDIN_FIRST_NAVIGATION_FAILS  the first navigation never completes successfully
 //   DUVREL_STANDIN_FIRST_VERSIONS    environment, controller, web view and settings answer only
 //                                    the first version of their interfaces (any value)
 #pragma once
@@ -36,6 +38,9 @@ using Json = nlohmann::json;
 
 // --- configuration (the environment variables above) ---------------------------------------
 
+// Newer than the version the program targets, so a plain run is not "too old".
+inline constexpr wchar_t kDefaultBrowserVersion[] = L"146.0.3856.49";
+
 struct Config {
   std::optional<std::wstring> record_path;
   std::optional<std::wstring> scenario_path;
@@ -45,6 +50,8 @@ struct Config {
   UINT delay_environment_ms = 0;
   std::optional<HRESULT> fail_controller;
   std::optional<HRESULT> fail_version;
+  std::wstring browser_version = kDefaultBrowserVersion;
+  bool first_navigation_fails = false;
   bool first_versions_only = false;
 };
 const Config& config();

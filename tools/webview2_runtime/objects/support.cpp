@@ -55,6 +55,11 @@ const Config& config() {
     }
     s.fail_controller = hresult_variable(L"DUVREL_STANDIN_FAIL_CONTROLLER");
     s.fail_version = hresult_variable(L"DUVREL_STANDIN_FAIL_VERSION");
+    if (auto version = environment_variable(L"DUVREL_STANDIN_VERSION"); version && !version->empty()) {
+      s.browser_version = *version;
+    }
+    s.first_navigation_fails =
+        environment_variable(L"DUVREL_STANDIN_FIRST_NAVIGATION_FAILS").has_value();
     s.first_versions_only = environment_variable(L"DUVREL_STANDIN_FIRST_VERSIONS").has_value();
     return s;
   }();

@@ -118,12 +118,23 @@ size_t Webview::raise_window_close_requested() {
                                        static_cast<IUnknown*>(nullptr));
 }
 
+size_t Webview::raise_process_failed(const ProcessFailure& failure) {
+  // The handlers may close and release this web view: keep it alive until they return.
+  ComPtr<Webview> self(this);
+  auto args = make_com<ProcessFailedArgs>(failure);
+  Json entry = failure_json(failure);
+  entry["event"] = "process_failed";
+  entry["handlers"] = process_failed_.size();
+  record(std::move(entry));
+  return process_failed_.raise(static_cast<ICoreWebView2*>(this), args.Get());
+}
+
 void Webview::change_title(std::wstring title) {
   title_ = std::move(title);
   document_title_changed_.raise(static_cast<ICoreWebView2*>(this), static_cast<IUnknown*>(nullptr));
 }
 
-bool Webview::navigate_now(const std::wstring& uri, bool user_initiated) {
+bool Webview::navigate_now(const std::wstring& uri, bool user_initiated, bool fails) {
   const UINT64 id = ++navigation_id_;
   auto starting = make_com<NavigationStartingArgs>(uri, user_initiated, id);
   navigation_starting_.raise(static_cast<ICoreWebView2*>(this), starting.Get());
@@ -133,8 +144,15 @@ bool Webview::navigate_now(const std::wstring& uri, bool user_initiated) {
           {"uri", utf8(uri)},
           {"user_initiated", user_initiated},
           {"cancelled", cancelled},
+          {"fails", fails},
           {"document_scripts", script_ids_.size()},
           {"resource_filters", filters_.size()}});
+  if (fails && !cancelled) {
+    auto completed = make_com<NavigationCompletedArgs>(
+        false, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED, id);
+    navigation_completed_.raise(static_cast<ICoreWebView2*>(this), completed.Get());
+    return false;
+  }
   if (cancelled) {
     auto completed = make_com<NavigationCompletedArgs>(
         false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
@@ -216,7 +234,8 @@ DUVREL_STANDIN_EVENT(ICoreWebView2, ScriptDialogOpening, opaque_,
                      ICoreWebView2ScriptDialogOpeningEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, PermissionRequested, permission_requested_,
                      ICoreWebView2PermissionRequestedEventHandler)
-DUVREL_STANDIN_EVENT(ICoreWebView2, ProcessFailed, opaque_, ICoreWebView2ProcessFailedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, ProcessFailed, process_failed_,
+                     ICoreWebView2ProcessFailedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, WebMessageReceived, web_message_received_,
                      ICoreWebView2WebMessageReceivedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, NewWindowRequested, new_window_requested_,
@@ -277,6 +296,7 @@ HRESULT Webview::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptComplet
 
 HRESULT Webview::Reload() {
   record_call("ICoreWebView2.Reload");
+  engine().reload(*this);
   return S_OK;
 }
 HRESULT Webview::PostWebMessageAsJson(LPCWSTR json) {

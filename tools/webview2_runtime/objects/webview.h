@@ -7,6 +7,7 @@
 #include "engine.h"
 #include "event_args.h"
 #include "events.h"
+#include "process_failure.h"
 #include "web_resource.h"
 
 namespace duvrel::standin {
@@ -114,10 +115,15 @@ class Webview final : public Versioned<ICoreWebView2_22> {
   size_t raise_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
   size_t raise_permission(ICoreWebView2PermissionRequestedEventArgs* args);
   size_t raise_window_close_requested();
+  // One of the engine's processes failed: ProcessFailed to every handler, with the record's
+  // entry {"event": "process_failed", ...}. UI thread; handlers may release this web view.
+  size_t raise_process_failed(const ProcessFailure& failure);
+  size_t process_failed_handlers() const { return process_failed_.size(); }
   void change_title(std::wstring title);
   // A navigation: NavigationStarting, then (unless cancelled) ContentLoading and
-  // NavigationCompleted. Returns whether a handler cancelled it.
-  bool navigate_now(const std::wstring& uri, bool user_initiated);
+  // NavigationCompleted; one that `fails` ends with an unsuccessful NavigationCompleted instead.
+  // Returns whether a handler cancelled it.
+  bool navigate_now(const std::wstring& uri, bool user_initiated, bool fails = false);
   // ExecuteScript calls go here as well while a replay step collects them.
   void collect_scripts(std::vector<std::string>* sink) { script_sink_ = sink; }
   // The document-created scripts the host added, in order, and their ids.
@@ -270,6 +276,7 @@ class Webview final : public Versioned<ICoreWebView2_22> {
   EventList<ICoreWebView2WindowCloseRequestedEventHandler> window_close_requested_;
   EventList<ICoreWebView2DownloadStartingEventHandler> download_starting_;
   EventList<ICoreWebView2FrameCreatedEventHandler> frame_created_;
+  EventList<ICoreWebView2ProcessFailedEventHandler> process_failed_;
   OpaqueEventList opaque_;
 };
 

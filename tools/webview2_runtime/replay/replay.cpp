@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "replay_failures.h"
 #include "webview2_runtime/objects/frames.h"
 
 namespace duvrel::standin {
@@ -38,6 +39,7 @@ void close_window(const Run& run) {
   record({{"event", "wm_close"},
           {"window_exists", IsWindow(root) != FALSE},
           {"client", client_size(root)},
+          {"window", window_state(root)},
           {"host_window", client_size(run.webview->host_window())}});
   if (root != nullptr) PostMessageW(root, WM_CLOSE, 0, 0);
 }
@@ -312,6 +314,8 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
   const Json step = with_invoke_key(run->steps.at(index), *run->webview.Get());
   const std::string type = step.value("type", std::string());
   auto end = std::make_shared<StepEnd>(StepEnd{run, index, type});
+  // A web view the host made in place of the first one takes the steps from then on.
+  if (ComPtr<Webview> now = latest_webview(); now && now != run->webview) run->webview = now;
   Webview& webview = *run->webview.Get();
   if (webview.closed() && type != "wait" && type != "close_window") {
     end_step(end, {{"skipped", "web view closed"}});
@@ -368,6 +372,10 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
     end_step(end, Json::object());
   } else if (type == "close_request") {
     end_step(end, {{"handlers", webview.raise_window_close_requested()}});
+  } else if (type == "process_failed") {
+    process_failed_step(step, [end](Json outcome) { end_step(end, std::move(outcome)); });
+  } else if (type == "page_hang") {
+    page_hang_step(step, [end](Json outcome) { end_step(end, std::move(outcome)); });
   } else if (type == "wait") {
     post_after(step.value("ms", 0u), [end] { end_step(end, Json::object()); });
   } else if (type == "close_window") {
@@ -413,7 +421,7 @@ void Replay::start(ComPtr<Webview> webview) {
     run->steps = scenario["steps"];
     run->close_at_end = scenario.value("close_window_at_end", true);
   }
-  record({{"replay", "start"}, {"steps", run->steps.size()}});
+  record({{"replay", "start"}, {"steps", run->steps.size()}, {"window", window_state(run->root)}});
   next_step(run);
 }
 

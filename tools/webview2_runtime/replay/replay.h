@@ -28,11 +28,16 @@
 //   permission            uri, kind (number) , user_initiated [true], deferral_timeout_ms -> state
 //   document_title        title                                  -> (nothing)
 //   close_request         (a page called window.close())        -> handlers
+//   process_failed        kind, reason, exit_code, description, module, frames, repeat,
+//                         interval_ms, delay_ms (see replay_failures.h) -> raised, handlers, window
+//   page_hang             hung: scripts wait for answers until it is false -> released
 //   wait                  ms
 //   close_window          WM_CLOSE to the top-level window now
 // Every "{{invoke_key}}" in a step's texts stands for the invoke key that the host's page scripts
 // carry (the text after `const invokeKey = "` in a document-created script), so a scenario can
 // make calls a page would make.
+// Steps go to the latest web view the host navigated, so a scenario goes on after the host has
+// replaced its web view.
 // After the last step the top-level window gets WM_CLOSE unless close_window_at_end is false.
 // A deferral completed after its step gave up is recorded as {"replay": "late_completion", ...}.
 #pragma once

@@ -4,6 +4,7 @@
 #include "webview2_runtime/objects/engine.h"
 #include "webview2_runtime/objects/frames.h"
 #include "replay.h"
+#include "replay_failures.h"
 
 namespace duvrel::standin {
 namespace {
@@ -16,8 +17,11 @@ class ReplayEngine final : public Engine {
   void navigate(Webview& webview, const std::wstring& uri) override {
     // Like WebView2, the navigation happens after Navigate returns, through the message loop.
     ComPtr<Webview> self(&webview);
-    post([self, uri] {
-      if (!self->closed()) self->navigate_now(uri, false);
+    set_latest_webview(self);
+    const bool fails = config().first_navigation_fails && !first_navigation_done_;
+    first_navigation_done_ = true;
+    post([self, uri, fails] {
+      if (!self->closed()) self->navigate_now(uri, false, fails);
     });
     if (!replay_started_) {
       replay_started_ = true;
@@ -27,12 +31,20 @@ class ReplayEngine final : public Engine {
 
   HRESULT execute_script(Webview*, Frame*, const std::wstring&,
                          ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler) override {
-    if (handler) post([handler] { handler->Invoke(S_OK, L"null"); });
+    if (!handler) return S_OK;
+    auto answer = [handler] { handler->Invoke(S_OK, L"null"); };
+    // A hanging page answers nothing until it responds again.
+    if (page_hung()) {
+      hold_until_answering(std::move(answer));
+    } else {
+      post(std::move(answer));
+    }
     return S_OK;
   }
 
  private:
   bool replay_started_ = false;
+  bool first_navigation_done_ = false;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include "shell/webview_constants.h"
 #include "shell/win32/text.h"
 #include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/errors.h"
@@ -47,8 +48,11 @@ Result<Loader> load_loader() {
       module.get(), "CreateCoreWebView2EnvironmentWithOptions");
   loader.get_available_browser_version_string = find_export<GetAvailableBrowserVersionStringFn>(
       module.get(), "GetAvailableCoreWebView2BrowserVersionString");
+  loader.compare_browser_versions =
+      find_export<CompareBrowserVersionsFn>(module.get(), "CompareBrowserVersions");
   if (loader.create_environment_with_options == nullptr ||
-      loader.get_available_browser_version_string == nullptr) {
+      loader.get_available_browser_version_string == nullptr ||
+      loader.compare_browser_versions == nullptr) {
     return make_error(narrow(path) + " lacks the WebView2 loader exports");
   }
   module.release();  // loaded for the rest of the process
@@ -64,6 +68,13 @@ Result<std::wstring> available_browser_version(const Loader& loader) {
   if (FAILED(hr)) return webview2_error(hr);
   if (text.empty()) return make_error("no WebView2 runtime version");
   return text;
+}
+
+bool older_than_target(const Loader& loader, const std::wstring& version) {
+  const std::wstring target(kTargetBrowserVersion);
+  int order = 0;
+  return SUCCEEDED(loader.compare_browser_versions(version.c_str(), target.c_str(), &order)) &&
+         order < 0;
 }
 
 }  // namespace duvrel::shell::webview2

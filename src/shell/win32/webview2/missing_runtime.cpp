@@ -6,6 +6,7 @@
 
 #include "common/fatal.h"
 #include "shell/shell_constants.h"
+#include "shell/webview_constants.h"
 #include "shell/win32/system_library.h"
 
 namespace duvrel::shell::webview2 {
@@ -17,10 +18,16 @@ constexpr std::wstring_view kDownloadLine = L"Make sure it is installed or downl
 constexpr std::wstring_view kOtherAccountLine =
     L"You may have it installed on another user account, but it is not available for this one.";
 
-std::wstring content(bool with_link) {
+std::wstring first_line(const std::optional<std::wstring>& too_old_version) {
+  if (!too_old_version) return std::wstring(kFirstLine);
+  return L"The WebView2 Runtime on this computer (" + *too_old_version +
+         L") is older than Duvrel needs (" + std::wstring(kTargetBrowserVersion) + L").";
+}
+
+std::wstring content(bool with_link, const std::optional<std::wstring>& too_old_version) {
   std::wstring link(kRuntimeDownloadUrl);
   if (with_link) link = L"<a href=\"" + link + L"\">" + link + L"</a>";
-  return std::wstring(kFirstLine) + L"\n\n" + std::wstring(kDownloadLine) + link + L"\n\n" +
+  return first_line(too_old_version) + L"\n\n" + std::wstring(kDownloadLine) + link + L"\n\n" +
          std::wstring(kOtherAccountLine);
 }
 
@@ -56,10 +63,10 @@ MissingRuntimeUi& missing_runtime_ui() {
   return ui;
 }
 
-void show_missing_runtime_dialog() {
+void show_missing_runtime_dialog(const std::optional<std::wstring>& too_old_version) {
   MissingRuntimeUi& ui = missing_runtime_ui();
   if (MissingRuntimeUi::TaskDialogFn task_dialog = ui.find_task_dialog()) {
-    const std::wstring text = content(true);
+    const std::wstring text = content(true, too_old_version);
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;
     config.hwndParent = nullptr;
@@ -73,12 +80,12 @@ void show_missing_runtime_dialog() {
     if (SUCCEEDED(task_dialog(&config, &button, nullptr, nullptr))) return;
   }
   // Without version 6 the user still learns why the program ends, with the address as text.
-  const std::wstring text = content(false);
+  const std::wstring text = content(false, too_old_version);
   ui.message_box(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
 }
 
-void fail_missing_runtime() {
-  show_missing_runtime_dialog();
+void fail_missing_runtime(const std::optional<std::wstring>& too_old_version) {
+  show_missing_runtime_dialog(too_old_version);
   // As start-up reports a failed web view: "Failed to setup app: " + "runtime error: " + text.
   fatal(std::string(kSetupFailed) + std::string(kRuntimeErrorPrefix) +
         std::string(kMissingRuntimeError));

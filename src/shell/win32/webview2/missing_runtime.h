@@ -1,9 +1,13 @@
-// What the user sees when no WebView2 runtime is available, and how start-up ends then.
+// What the user sees when no WebView2 runtime is available, or only one older than the program
+// needs, and how start-up ends then.
 #pragma once
 
 #include <windows.h>
+
 #include <commctrl.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace duvrel::shell::webview2 {
@@ -26,10 +30,11 @@ struct MissingRuntimeUi {
 };
 MissingRuntimeUi& missing_runtime_ui();
 
-// The missing-runtime task dialog (no owner, modal); returns when the user closes it.
-void show_missing_runtime_dialog();
+// The missing-runtime task dialog (no owner, modal); returns when the user closes it. Given the
+// version of a runtime that is too old, its first line says so.
+void show_missing_runtime_dialog(const std::optional<std::wstring>& too_old_version = {});
 
 // Shows the dialog, then ends the process through fatal() with the start-up report.
-[[noreturn]] void fail_missing_runtime();
+[[noreturn]] void fail_missing_runtime(const std::optional<std::wstring>& too_old_version = {});
 
 }  // namespace duvrel::shell::webview2

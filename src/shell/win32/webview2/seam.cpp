@@ -18,6 +18,7 @@ namespace {
 struct RuntimeAvailability {
   bool decided = false;
   std::optional<webview2::Loader> loader;  // set when a runtime is available
+  std::optional<std::wstring> too_old;     // the version of a runtime older than the target
 };
 
 // Main thread only, like every window and web view operation.
@@ -54,9 +55,18 @@ void detect_webview_runtime() {
   RuntimeAvailability& state = availability();
   state.decided = true;
   state.loader.reset();
+  state.too_old.reset();
   // No DLL, no exports, or no version from it: no runtime.
   Result<webview2::Loader> loader = webview2::load_loader();
-  if (loader && webview2::available_browser_version(*loader)) state.loader = *loader;
+  if (!loader) return;
+  Result<std::wstring> version = webview2::available_browser_version(*loader);
+  if (!version) return;
+  // An older runtime would fail environment creation: say so before trying.
+  if (webview2::older_than_target(*loader, *version)) {
+    state.too_old = *version;
+    return;
+  }
+  state.loader = *loader;
 }
 
 Result<Unit> create_window_webview(HWND parent, const WindowEntry& entry,
@@ -64,7 +74,7 @@ Result<Unit> create_window_webview(HWND parent, const WindowEntry& entry,
                                    const std::string& invoke_key) {
   RuntimeAvailability& state = availability();
   if (!state.decided) detect_webview_runtime();
-  if (!state.loader) webview2::fail_missing_runtime();
+  if (!state.loader) webview2::fail_missing_runtime(state.too_old);
 
   const BridgeSources& sources = bridge_sources();
   const bridge::PluginRegistry& plugins = sources.plugins ? *sources.plugins : no_plugins();

@@ -80,37 +80,6 @@ std::optional<std::wstring> data_folder(const WindowEntry& entry,
   return std::wstring(local) + L"\\" + widen(app_manifest.identifier);
 }
 
-// One asynchronous creation step: start it with a completion handler, wait (dispatching
-// messages) for the handler, and take what it delivers. The wait also ends when `give_up` says
-// so or the loop is told to quit (`*quit_seen`). The state is shared with the handler, which may
-// still run after a failed wait.
-template <class HandlerInterface, class Created, class Start>
-Result<ComPtr<Created>> create_and_wait(Start start, const std::function<bool()>& give_up,
-                                        bool* quit_seen) {
-  struct State {
-    bool done = false;
-    HRESULT error = S_OK;
-    ComPtr<Created> created;
-  };
-  auto state = std::make_shared<State>();
-  ComPtr<HandlerInterface> handler =
-      make_handler<HandlerInterface>([state](HRESULT error, Created* created) {
-        state->done = true;
-        state->error = error;
-        state->created = created;
-        return S_OK;
-      });
-  if (const HRESULT hr = start(handler.Get()); FAILED(hr)) return webview2_error(hr);
-  if (auto waited = pump_messages_until([&] { return state->done || give_up(); }, quit_seen);
-      !waited) {
-    return waited.error();
-  }
-  if (!state->done) return webview2_error(E_ABORT);
-  if (FAILED(state->error)) return webview2_error(state->error);
-  if (!state->created) return webview2_error(E_POINTER);
-  return state->created;
-}
-
 // One environment per data folder (empty: none), shared by the web views that use it. Main
 // thread only.
 std::map<std::wstring, ComPtr<ICoreWebView2Environment>>& environments() {
@@ -145,10 +114,21 @@ std::optional<std::string> start_address(const WindowEntry& entry) {
   return address;
 }
 
-WebViewHost::WebViewHost(HWND parent, HWND host_window, HostServices services)
-    : parent_(parent), host_window_(host_window), services_(std::move(services)) {}
+WebViewHost::WebViewHost(HWND parent, HWND host_window, HostServices services,
+                         const WindowEntry& entry, const manifest::Manifest& app_manifest,
+                         const Loader& loader)
+    : parent_(parent),
+      entry_(entry),
+      manifest_(app_manifest),
+      loader_(loader),
+      host_window_(host_window),
+      services_(std::move(services)),
+      self_(std::make_shared<WebViewHost*>(this)) {}
 
-WebViewHost::~WebViewHost() { end_webview(); }
+WebViewHost::~WebViewHost() {
+  *self_ = nullptr;
+  end_webview();
+}
 
 Result<WebViewHost*> WebViewHost::attach(HWND parent, const WindowEntry& entry,
                                          const manifest::Manifest& app_manifest,
@@ -165,7 +145,8 @@ Result<WebViewHost*> WebViewHost::attach(HWND parent, const WindowEntry& entry,
   Result<HWND> host_window = create_host_window(parent);
   if (!host_window) return host_window.error();
 
-  std::unique_ptr<WebViewHost> host(new WebViewHost(parent, *host_window, std::move(services)));
+  std::unique_ptr<WebViewHost> host(
+      new WebViewHost(parent, *host_window, std::move(services), entry, app_manifest, loader));
   // Both subclasses before the first wait: the window is already visible, and with a runtime
   // that takes seconds to start, its resizes must reach the web view's window meanwhile.
   if (!subclass->set(host->host_window_.get(), host_subclass, kHostSubclassId,
@@ -182,24 +163,27 @@ Result<WebViewHost*> WebViewHost::attach(HWND parent, const WindowEntry& entry,
     return windows_error(error);
   }
   host->creating_ = true;
-  Result<Unit> created = host->create(entry, app_manifest, loader);
+  Result<Unit> created = host->create();
   host->creating_ = false;
   if (host->abandoned()) {
     host->discard();
     return static_cast<WebViewHost*>(nullptr);
   }
+  if (created) created = host->show();
   if (!created) {
     host->discard();
     return created.error();
   }
+  return host.release();
+}
+
+Result<Unit> WebViewHost::show() {
   // Shown only now, when everything is in place.
-  if (const HRESULT hr = host->controller_->put_IsVisible(kWebViewVisible ? TRUE : FALSE);
-      FAILED(hr)) {
-    host->discard();
+  if (const HRESULT hr = controller_->put_IsVisible(kWebViewVisible ? TRUE : FALSE); FAILED(hr)) {
     return webview2_error(hr);
   }
-  if (entry.focus) host->controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-  return host.release();
+  if (entry_.focus) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  return Unit{};
 }
 
 void WebViewHost::discard() {
@@ -211,9 +195,12 @@ void WebViewHost::discard() {
   }
 }
 
-Result<Unit> WebViewHost::create(const WindowEntry& entry, const manifest::Manifest& app_manifest,
-                                 const Loader& loader) {
-  const std::optional<std::wstring> user_data = data_folder(entry, app_manifest);
+Result<Unit> WebViewHost::create() {
+  const WindowEntry& entry = entry_;
+  ended_ = false;
+  ++generation_;
+  first_navigation_completed_ = false;
+  const std::optional<std::wstring> user_data = data_folder(entry, manifest_);
   const std::wstring key = user_data.value_or(L"");
   auto& shared = environments();
   if (auto found = shared.find(key); found != shared.end()) {
@@ -224,7 +211,7 @@ Result<Unit> WebViewHost::create(const WindowEntry& entry, const manifest::Manif
     auto environment = create_and_wait<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
                                        ICoreWebView2Environment>(
         [&](auto* handler) {
-          return loader.create_environment_with_options(
+          return loader_.create_environment_with_options(
               nullptr, user_data ? user_data->c_str() : nullptr, options.Get(), handler);
         },
         [this] { return abandoned(); }, &quit_seen_);
@@ -328,6 +315,11 @@ Result<Unit> WebViewHost::create_controller(const WindowEntry& entry) {
 
 void WebViewHost::end_webview() {
   if (ended_) return;
+  release_webview();
+  if (services_.on_webview_gone) services_.on_webview_gone();
+}
+
+void WebViewHost::release_webview() {
   ended_ = true;
   for (auto& remove : removals_) remove();
   removals_.clear();
@@ -337,7 +329,11 @@ void WebViewHost::end_webview() {
   // Requests still waiting are dropped unanswered with the web view.
   if (router_) router_->stop();
   if (controller_) controller_->Close();
-  if (services_.on_webview_gone) services_.on_webview_gone();
+}
+
+void WebViewHost::forget_environment() {
+  std::erase_if(environments(), [&](const auto& entry) { return entry.second == environment_; });
+  environment_.Reset();
 }
 
 void WebViewHost::fit_to_parent() {
@@ -367,8 +363,9 @@ LRESULT CALLBACK WebViewHost::parent_subclass(HWND hwnd, UINT msg, WPARAM wparam
       break;
     case WM_DESTROY:
       subclass_functions()->remove(hwnd, parent_subclass, id);
-      if (host->creating_) {
-        // attach still waits for WebView2 with the host on its stack: it ends the creation.
+      if (host->creating_ || host->in_dialog_) {
+        // attach, a recreation or a recovery dialog still runs with the host on its stack: it
+        // ends the host.
         host->parent_gone_ = true;
         break;
       }

@@ -18,6 +18,7 @@
 #include "manifest/manifest.h"
 #include "net/http.h"
 #include "shell/engine_bridge.h"
+#include "shell/recovery_policy.h"
 #include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/com_object.h"
 #include "shell/win32/webview2/frame_messages.h"
@@ -61,10 +62,14 @@ class WebViewHost {
   ~WebViewHost();
 
  private:
-  WebViewHost(HWND parent, HWND host_window, HostServices services);
+  WebViewHost(HWND parent, HWND host_window, HostServices services, const WindowEntry& entry,
+              const manifest::Manifest& app_manifest, const Loader& loader);
 
-  Result<Unit> create(const WindowEntry& entry, const manifest::Manifest& app_manifest,
-                      const Loader& loader);
+  // Environment (unless shared), controller, web view, settings, handlers, bridge and the first
+  // navigation; the same for the first web view and for each one made after a failure.
+  Result<Unit> create();
+  // Shows the web view created, with the focus if the entry asks for it.
+  Result<Unit> show();
   Result<Unit> create_controller(const WindowEntry& entry);
   Result<Unit> apply_settings(const WindowEntry& entry);
   Result<Unit> add_handlers(const WindowEntry& entry);
@@ -72,6 +77,23 @@ class WebViewHost {
   void fit_to_parent();
   // The web view's end: handlers removed, held requests dropped, controller closed. Once.
   void end_webview();
+  // What end_webview and a recreation share: every handler removed, requests the router still
+  // waits on dropped, the controller closed and every web view object let go.
+  void release_webview();
+  // The environment is dead (its browser process exited): the next creation makes a new one.
+  void forget_environment();
+
+  // --- recovery (webview_recovery.cpp) ---
+  Result<Unit> add_process_failed_handler();
+  void on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+  void act(RecoveryAction action);
+  void recreate();
+  void ask_about_hang();
+  // A script round trip to the page: when it comes back, the page responds again.
+  void probe_page();
+  [[noreturn]] void give_up();
+  // Runs `work` on the main thread later, unless the host is gone by then.
+  void post(std::function<void()> work);
   // Undoes a creation that failed or was abandoned; the host is deleted by the caller.
   void discard();
   bool abandoned() const { return quit_seen_ || parent_gone_; }
@@ -82,6 +104,10 @@ class WebViewHost {
                                         UINT_PTR id, DWORD_PTR self);
 
   HWND parent_;
+  // What the web view was made from, for making it again.
+  WindowEntry entry_;
+  const manifest::Manifest& manifest_;
+  Loader loader_;
   // The child window the web view lives in. It goes by itself with the application window or
   // when a page closes it; the handle is let go then.
   unique_hwnd host_window_;
@@ -100,6 +126,17 @@ class WebViewHost {
   bool creating_ = false;
   bool parent_gone_ = false;
   bool quit_seen_ = false;
+
+  RecoveryPolicy policy_;
+  bool first_navigation_completed_ = false;
+  bool recreating_ = false;
+  // A recovery dialog is open; the window's destruction meanwhile is only noted, as above.
+  bool in_dialog_ = false;
+  HWND hang_dialog_ = nullptr;
+  // Counts the web views made; answers for an earlier one are ignored.
+  unsigned generation_ = 0;
+  // Posted work finds the host through this; it is null once the host is gone.
+  std::shared_ptr<WebViewHost*> self_;
 };
 
 }  // namespace duvrel::shell::webview2

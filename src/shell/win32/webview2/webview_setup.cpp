@@ -155,7 +155,12 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
     return r.error();
   }
   auto completed_handler = make_handler<ICoreWebView2NavigationCompletedEventHandler>(
-      [this, current_source](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+      [this, current_source](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+        // A renderer lost before any navigation succeeded gets the start address again.
+        BOOL success = FALSE;
+        if (args != nullptr && SUCCEEDED(args->get_IsSuccess(&success)) && success) {
+          first_navigation_completed_ = true;
+        }
         if (services_.page_load) services_.page_load(true, current_source());
         return S_OK;
       });
@@ -219,6 +224,9 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
     }
     removals_.push_back([webview4, token] { webview4->remove_DownloadStarting(token); });
   }
+
+  // Failed engine processes, to the recovery policy.
+  if (auto r = add_process_failed_handler(); !r) return r.error();
 
   if (!services_.bridge) return Unit{};
 

@@ -1,0 +1,158 @@
+#include "shell/recovery_policy.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace duvrel::shell {
+
+RecoveryAction RecoveryPolicy::count(std::deque<Clock::time_point>& times, std::size_t max,
+                                     Clock::duration window, Clock::time_point now,
+                                     RecoveryAction action) {
+  // Sliding window: only what happened within `window` before `now` counts.
+  while (!times.empty() && now - times.front() >= window) times.pop_front();
+  if (times.size() >= max) {
+    gave_up_ = true;
+    return RecoveryAction::give_up;
+  }
+  times.push_back(now);
+  return action;
+}
+
+void RecoveryPolicy::keep(const ProcessFailure& failure) {
+  recent_.push_back(failure);
+  while (recent_.size() > kReportedFailures) recent_.pop_front();
+}
+
+RecoveryAction RecoveryPolicy::on_failure(const ProcessFailure& failure, Clock::time_point now,
+                                          bool first_navigation_completed) {
+  if (gave_up_) return RecoveryAction::nothing;
+  // The engine repeats the unresponsive event while the page hangs: one entry and one
+  // question per hang.
+  if (failure.kind == ProcessKind::render_unresponsive && hang_) return RecoveryAction::nothing;
+  keep(failure);
+  switch (failure.kind) {
+    case ProcessKind::browser_exited: {
+      hang_ = false;
+      const RecoveryAction action =
+          count(recreations_, kMaxRecreations, kRecreationWindow, now, RecoveryAction::recreate);
+      if (action == RecoveryAction::recreate) reloads_.clear();
+      return action;
+    }
+    case ProcessKind::render_exited:
+      hang_ = false;
+      return count(
+          reloads_, kMaxReloads, kReloadWindow, now,
+          first_navigation_completed ? RecoveryAction::reload : RecoveryAction::navigate_to_start);
+    case ProcessKind::render_unresponsive:
+      hang_ = true;
+      return RecoveryAction::ask_wait_or_reload;
+    case ProcessKind::frame_render_exited:
+    case ProcessKind::utility_exited:
+    case ProcessKind::sandbox_helper_exited:
+    case ProcessKind::gpu_exited:
+    case ProcessKind::ppapi_plugin_exited:
+    case ProcessKind::ppapi_broker_exited:
+    case ProcessKind::unknown_exited:
+      return RecoveryAction::nothing;
+  }
+  return RecoveryAction::nothing;
+}
+
+RecoveryAction RecoveryPolicy::on_unresponsive_answer(bool reload, Clock::time_point now) {
+  hang_ = false;
+  if (gave_up_ || !reload) return RecoveryAction::nothing;
+  return count(reloads_, kMaxReloads, kReloadWindow, now, RecoveryAction::reload);
+}
+
+std::string_view kind_words(ProcessKind kind) {
+  switch (kind) {
+    case ProcessKind::browser_exited:
+      return "The web view's main browser process ended";
+    case ProcessKind::render_exited:
+      return "The process showing the page ended";
+    case ProcessKind::render_unresponsive:
+      return "The page stopped responding";
+    case ProcessKind::frame_render_exited:
+      return "The process showing a part (frame) of the page ended";
+    case ProcessKind::utility_exited:
+      return "A helper process of the web view ended";
+    case ProcessKind::sandbox_helper_exited:
+      return "The web view's sandbox helper process ended";
+    case ProcessKind::gpu_exited:
+      return "The web view's graphics (GPU) process ended";
+    case ProcessKind::ppapi_plugin_exited:
+      return "A plug-in process of the web view ended";
+    case ProcessKind::ppapi_broker_exited:
+      return "A plug-in broker process of the web view ended";
+    case ProcessKind::unknown_exited:
+      return "A process of the web view ended";
+  }
+  return "A process of the web view ended";
+}
+
+std::string_view reason_words(FailureReason reason) {
+  switch (reason) {
+    case FailureReason::unexpected:
+      return "for an unknown reason";
+    case FailureReason::unresponsive:
+      return "because it stopped responding";
+    case FailureReason::terminated:
+      return "because something on the computer stopped it (for example security software)";
+    case FailureReason::crashed:
+      return "because it crashed";
+    case FailureReason::launch_failed:
+      return "because it could not be started";
+    case FailureReason::out_of_memory:
+      return "because the computer ran out of memory";
+    case FailureReason::profile_deleted:
+      return "because its browsing data folder was deleted";
+    case FailureReason::normal_exit:
+      return "although it reported no error";
+    case FailureReason::abnormal_exit:
+      return "with an error";
+    case FailureReason::integrity_failure:
+      return "because a program module failed Windows' code integrity check (often security "
+             "software loading itself into the web view)";
+  }
+  return "for an unknown reason";
+}
+
+std::string describe_failure(const ProcessFailure& failure) {
+  std::string text(kind_words(failure.kind));
+  if (!failure.process_description.empty()) text += " (" + failure.process_description + ")";
+  text += ' ';
+  text += reason_words(failure.reason);
+  text += '.';
+  if (failure.exit_code) {
+    // Windows reports exit codes as 32-bit values; crash codes read best in hex (0xC0000005).
+    const auto code = static_cast<std::uint32_t>(*failure.exit_code);
+    char buffer[48];
+    if (code >= 0x10000) {
+      std::snprintf(buffer, sizeof buffer, " Exit code: 0x%08X.", static_cast<unsigned>(code));
+    } else {
+      std::snprintf(buffer, sizeof buffer, " Exit code: %u.", static_cast<unsigned>(code));
+    }
+    text += buffer;
+  }
+  if (!failure.module.empty()) text += " Module: " + failure.module + ".";
+  if (!failure.frames.empty()) {
+    text += " Frames:";
+    for (size_t i = 0; i < failure.frames.size(); ++i) {
+      text += (i == 0 ? " " : ", ") + failure.frames[i];
+    }
+    text += ".";
+  }
+  return text;
+}
+
+std::string RecoveryPolicy::report() const {
+  std::string text =
+      "The web view inside Duvrel keeps failing, so Duvrel has to close.\n\n"
+      "If this happens again, please show this message to your school's IT support. "
+      "What went wrong, most recent last:\n";
+  for (const ProcessFailure& failure : recent_) text += "\n- " + describe_failure(failure);
+  if (recent_.empty()) text += "\n- (nothing recorded)";
+  return text;
+}
+
+}  // namespace duvrel::shell

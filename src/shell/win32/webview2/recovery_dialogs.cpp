@@ -1,0 +1,80 @@
+#include "shell/win32/webview2/recovery_dialogs.h"
+
+#include <commctrl.h>
+
+#include "shell/win32/text.h"
+#include "shell/win32/webview2/missing_runtime.h"
+
+namespace duvrel::shell::webview2 {
+namespace {
+
+constexpr int kWaitButton = 100;
+constexpr int kReloadButton = 101;
+constexpr wchar_t kHangInstruction[] = L"The page is not responding.";
+constexpr wchar_t kHangContent[] = L"You can wait for it to respond, or reload it.";
+constexpr wchar_t kWaitText[] = L"Wait";
+constexpr wchar_t kReloadText[] = L"Reload";
+// Without the task dialog: Yes reloads, No waits.
+constexpr wchar_t kHangFallback[] =
+    L"The page is not responding.\n\nReload it? (No waits for it to respond.)";
+constexpr wchar_t kErrorTitle[] = L"Error";
+
+HRESULT CALLBACK on_hang_event(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR data) {
+  const auto& shown = *reinterpret_cast<const std::function<void(HWND)>*>(data);
+  if (notification == TDN_CREATED) shown(dialog);
+  if (notification == TDN_DESTROYED) shown(nullptr);
+  return S_OK;
+}
+
+}  // namespace
+
+HangAnswer ask_about_hang(HWND owner, const std::wstring& title,
+                          const std::function<void(HWND)>& shown) {
+  if (MissingRuntimeUi::TaskDialogFn task_dialog = missing_runtime_ui().find_task_dialog()) {
+    const TASKDIALOG_BUTTON buttons[] = {{kWaitButton, kWaitText}, {kReloadButton, kReloadText}};
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = owner;
+    // Cancelling (Esc, the close box, or the page answering again) is waiting.
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.pszWindowTitle = title.c_str();
+    config.pszMainIcon = TD_WARNING_ICON;
+    config.pszMainInstruction = kHangInstruction;
+    config.pszContent = kHangContent;
+    config.cButtons = 2;
+    config.pButtons = buttons;
+    config.nDefaultButton = kWaitButton;
+    config.pfCallback = on_hang_event;
+    config.lpCallbackData = reinterpret_cast<LONG_PTR>(&shown);
+    int button = 0;
+    if (SUCCEEDED(task_dialog(&config, &button, nullptr, nullptr))) {
+      return button == kReloadButton ? HangAnswer::reload : HangAnswer::wait;
+    }
+  }
+  const int answer = missing_runtime_ui().message_box(owner, kHangFallback, title.c_str(),
+                                                      MB_YESNO | MB_ICONWARNING);
+  return answer == IDYES ? HangAnswer::reload : HangAnswer::wait;
+}
+
+void close_hang_dialog(HWND dialog) {
+  if (dialog != nullptr) PostMessageW(dialog, TDM_CLICK_BUTTON, IDCANCEL, 0);
+}
+
+void show_keeps_failing(HWND owner, const std::string& report) {
+  const std::wstring text = widen(report);
+  if (MissingRuntimeUi::TaskDialogFn task_dialog = missing_runtime_ui().find_task_dialog()) {
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = owner;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.dwCommonButtons = TDCBF_CLOSE_BUTTON;
+    config.pszWindowTitle = kErrorTitle;
+    config.pszMainIcon = TD_ERROR_ICON;
+    config.pszContent = text.c_str();
+    int button = 0;
+    if (SUCCEEDED(task_dialog(&config, &button, nullptr, nullptr))) return;
+  }
+  missing_runtime_ui().message_box(owner, text.c_str(), kErrorTitle, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace duvrel::shell::webview2

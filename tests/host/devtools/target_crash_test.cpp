@@ -1,0 +1,48 @@
+// Target.targetCrashed as the runtime and the development host read it: the browser's status
+// words become one reason each, the signal number is kept as the exit code.
+#include "devtools/target_crash.h"
+
+#include <gtest/gtest.h>
+
+namespace duvrel::devtools {
+namespace {
+
+TEST(DevToolsTargetCrash, StatusBecomesTheReasonAndErrorCodeTheExitCode) {
+  struct Case {
+    const char* params;
+    ProcessEnd reason;
+    std::int64_t exit_code;
+    const char* text;
+  };
+  const Case cases[] = {
+      // Seen from Chromium: kill -9 from outside, and Page.crash.
+      {R"({"targetId":"T","status":"killed","errorCode":9})", ProcessEnd::terminated, 9,
+       "terminated"},
+      {R"({"targetId":"T","status":"crashed","errorCode":5})", ProcessEnd::crashed, 5, "crashed"},
+      {R"({"targetId":"T","status":"oom","errorCode":0})", ProcessEnd::out_of_memory, 0,
+       "out of memory"},
+      {R"({"targetId":"T","status":"failed to launch","errorCode":1})", ProcessEnd::launch_failed,
+       1, "failed to launch"},
+      {R"({"targetId":"T","status":"abnormal","errorCode":11})", ProcessEnd::unexpected, 11,
+       "ended unexpectedly"},
+      // Missing or odd members cost only themselves.
+      {R"({"targetId":"T"})", ProcessEnd::unexpected, 0, "ended unexpectedly"},
+      {R"({"targetId":"T","status":7,"errorCode":"9"})", ProcessEnd::unexpected, 0,
+       "ended unexpectedly"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params);
+    const std::optional<TargetCrash> crash = read_target_crashed(*parse_json(c.params));
+    ASSERT_TRUE(crash.has_value());
+    EXPECT_EQ(crash->target_id, "T");
+    EXPECT_EQ(crash->reason, c.reason);
+    EXPECT_EQ(crash->exit_code, c.exit_code);
+    EXPECT_STREQ(process_end_text(crash->reason), c.text);
+  }
+  EXPECT_FALSE(read_target_crashed(*parse_json(R"({"status":"killed","errorCode":9})")));
+  EXPECT_FALSE(read_target_crashed(*parse_json(R"({"targetId":"","status":"killed"})")));
+  EXPECT_FALSE(read_target_crashed(Json::array()));
+}
+
+}  // namespace
+}  // namespace duvrel::devtools
