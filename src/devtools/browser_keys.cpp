@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 
 #include "devtools/virtual_keys.h"
 
@@ -49,6 +50,31 @@ BrowserCommand browser_command(const WindowsKey& key) {
 bool is_zoom_command(BrowserCommand command) {
   return command == BrowserCommand::zoom_in || command == BrowserCommand::zoom_out ||
          command == BrowserCommand::zoom_reset;
+}
+
+std::string browser_keys_guard_script() {
+  // Every key and modifier combination that asks for a command, as keyCode * 16 + modifier bits.
+  std::string codes;
+  for (unsigned key = 1; key < 256; ++key) {
+    for (int held = 0; held < 16; ++held) {
+      if (browser_command({key, 0, false, false, held}) == BrowserCommand::none) continue;
+      if (!codes.empty()) codes += ',';
+      codes += std::to_string(key * 16 + static_cast<unsigned>(held));
+    }
+  }
+  return "(() => {\n"
+         "  const commands = new Set([" +
+         codes +
+         "]);\n"
+         "  addEventListener('keydown', (e) => {\n"
+         "    const held = (e.altKey ? " +
+         std::to_string(kModifierAlt) + " : 0) | (e.ctrlKey ? " + std::to_string(kModifierCtrl) +
+         " : 0) | (e.metaKey ? " + std::to_string(kModifierMeta) + " : 0) | (e.shiftKey ? " +
+         std::to_string(kModifierShift) +
+         " : 0);\n"
+         "    if (e.isTrusted && commands.has(e.keyCode * 16 + held)) e.preventDefault();\n"
+         "  }, true);\n"
+         "})();\n";
 }
 
 double step_zoom_factor(double current, int steps) {

@@ -304,5 +304,16 @@ TEST(BrowserKeys, ZoomStepsThroughTheBrowsersFactorsAndStopsAtTheEnds) {
   EXPECT_DOUBLE_EQ(step_zoom_factor(1.05, 1), 1.1);
 }
 
+TEST(BrowserKeys, TheGuardScriptNamesExactlyTheCommandKeys) {
+  const std::string script = browser_keys_guard_script();
+  // F5 alone, Ctrl+R, Ctrl+Shift+= (keyCode * 16 + modifier bits); not R alone nor Ctrl+1.
+  for (int code : {0x74 * 16, 0x52 * 16 + kCtrl, 0xBB * 16 + kCtrl + kShift}) {
+    EXPECT_NE(script.find(std::to_string(code)), std::string::npos) << code;
+  }
+  for (int code : {0x52 * 16, 0x31 * 16 + kCtrl, 0x74 * 16 + kAlt}) {
+    EXPECT_EQ(script.find("," + std::to_string(code) + ","), std::string::npos) << code;
+  }
+}
+
 }  // namespace
 }  // namespace duvrel::devtools

@@ -1,9 +1,11 @@
 #include "chromium_engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
+#include "devtools/browser_keys.h"
 #include "devtools/console_text.h"
 #include "devtools/message_entry.h"
 #include "runtime_config.h"
@@ -105,6 +107,8 @@ void ChromiumEngine::set_up_session(const std::string& session, bool top,
   devtools_->send(session, "Runtime.addBinding", {{"name", devtools::kMessageBinding}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", std::string(devtools::message_entry_script())}});
+  devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
+                  {{"source", devtools::browser_keys_guard_script()}});
   sync_scripts(session);
   devtools_->send(session, "Target.setAutoAttach",
                   {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}});
@@ -187,10 +191,13 @@ void ChromiumEngine::bounds_changed(Controller& controller) {
   if (&controller == controller_.Get()) apply_bounds();
 }
 
+// The child window takes the bounds in physical pixels; the page is laid out in CSS pixels at the
+// controller's scale and its frames come at the physical size, painted 1:1.
 void ChromiumEngine::apply_bounds() {
   if (!controller_ || page_session_.empty()) return;
-  RECT bounds{};
-  controller_->get_Bounds(&bounds);
+  const RECT bounds = controller_->physical_bounds();
+  // The page's zoom is browser zoom: layout width and devicePixelRatio change with it.
+  const double scale = controller_->scale() * controller_->zoom();
   const long width = bounds.right - bounds.left;
   const long height = bounds.bottom - bounds.top;
   if (screen_) {
@@ -199,9 +206,22 @@ void ChromiumEngine::apply_bounds() {
   }
   // A zero size would switch the override off rather than make an empty page.
   if (width <= 0 || height <= 0) return;
-  devtools_->send(
-      page_session_, "Emulation.setDeviceMetricsOverride",
-      {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+  const long css_width = std::max(1L, std::lround(width / scale));
+  const long css_height = std::max(1L, std::lround(height / scale));
+  if (css_width == applied_.width && css_height == applied_.height && scale == applied_.scale) {
+    return;
+  }
+  applied_ = {css_width, css_height, scale};
+  Json metrics = {{"width", css_width},
+                  {"height", css_height},
+                  {"deviceScaleFactor", scale},
+                  {"mobile", false}};
+  // Frames come at the page's CSS size times the browser's own scale (the screen's when the browser
+  // started): at another scale the picture is scaled to match, and painted from the top left.
+  const double browser_scale = devtools_->browser_scale();
+  if (std::abs(scale - browser_scale) > 1e-6) metrics["scale"] = scale / browser_scale;
+  devtools_->send(page_session_, "Emulation.setDeviceMetricsOverride", std::move(metrics));
+  record({{"event", "page_metrics"}, {"width", css_width}, {"height", css_height}, {"scale", scale}});
 }
 
 void ChromiumEngine::visibility_changed(Controller& controller) {

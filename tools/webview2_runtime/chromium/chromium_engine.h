@@ -13,7 +13,8 @@
 //   - messages posted from the top document come through the web view, each iframe's through
 //     its frame object; ExecuteScript runs in the document it was asked for;
 //   - the page's pixels arrive as screencast frames and are painted into the web view's child
-//     window, whose mouse input goes back to the page.
+//     window, whose mouse and keyboard input go back to the page; the browser's own keys
+//     (reload, zoom) are carried out here, as the program's settings allow (page_keys.cpp).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@
 
 #include "devtools.h"
 #include "devtools/frame_map.h"
+#include "keyboard_input.h"
 #include "screen_view.h"
 #include "webview2_runtime/objects/controller.h"
 #include "webview2_runtime/objects/engine.h"
@@ -56,6 +58,7 @@ class ChromiumEngine final : public standin::Engine {
   void settings_changed() override;
   void bounds_changed(Controller& controller) override;
   void visibility_changed(Controller& controller) override;
+  void move_focus(Controller& controller, COREWEBVIEW2_MOVE_FOCUS_REASON reason) override;
   void closed(Webview& webview) override;
 
  private:
@@ -104,6 +107,17 @@ class ChromiumEngine final : public standin::Engine {
   void on_screencast_frame(const std::string& session, const Json& params);
   void on_mouse(const MouseEvent& event);
 
+  // --- keyboard, focus and the browser's own keys (page_keys.cpp) ---
+  void start_keyboard();
+  bool on_key(const KeyStroke& stroke);
+  void on_character(const std::string& text, const devtools::WindowsKey& key, bool system);
+  void on_insert_text(const std::string& text);
+  void on_focus(bool focused);
+  // Ctrl with the wheel, when zoom control is on: true when it zoomed.
+  bool zoom_by_wheel(const MouseEvent& event);
+  bool zoom_control() const;
+  bool browser_accelerators() const;
+
   std::unique_ptr<DevTools> devtools_;
   ComPtr<Webview> webview_;
   ComPtr<Controller> controller_;
@@ -114,7 +128,13 @@ class ChromiumEngine final : public standin::Engine {
   std::unordered_map<std::string, FrameEntry> frames_;
   UINT64 navigation_ = 0;  // the top navigation under way
   UINT64 loading_ = 0;     // the committed one whose load has not finished
+  // Before the view: it sees the view's messages to the end.
+  std::unique_ptr<KeyboardInput> keyboard_;
   std::unique_ptr<ScreenView> screen_;
+  struct Metrics {
+    long width = 0, height = 0;  // CSS pixels
+    double scale = 0;
+  } applied_;  // the page's metrics as last sent
   std::wstring download_folder_;
   std::unordered_map<std::string, std::wstring> download_targets_;  // guid -> where it goes
   bool closed_ = false;

@@ -1,6 +1,6 @@
-// The page's pixels in the web view's child window, and the mouse back to the page.
+// The page's pixels in the web view's child window, and the mouse back to the page (the keyboard:
+// page_keys.cpp).
 #include "chromium_engine.h"
-#include "devtools/base64.h"
 
 namespace duvrel::chromium_runtime {
 namespace {
@@ -71,11 +71,21 @@ void ChromiumEngine::start_screen() {
     return;
   }
   record_position(screen_->hwnd());
+  start_keyboard();
   COREWEBVIEW2_COLOR background{255, 255, 255, 255};
   controller_->get_DefaultBackgroundColor(&background);
   screen_->set_background(RGB(background.R, background.G, background.B));
-  screen_->set_on_painted([] {
-    standin::record({{"event", "first_paint"}, {"ms_since_process_start", process_age_ms()}});
+  screen_->set_on_frame([](HRESULT hr) {
+    if (FAILED(hr)) {
+      standin::record({{"event", "frame_refused"}, {"hresult", static_cast<unsigned long>(hr)}});
+    }
+  });
+  screen_->set_on_painted([this] {
+    const SIZE size = screen_->frame_size();
+    standin::record({{"event", "first_paint"},
+                     {"ms_since_process_start", process_age_ms()},
+                     {"frame_width", size.cx},
+                     {"frame_height", size.cy}});
   });
   devtools_->send(page_session_, "Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
 }
@@ -89,17 +99,13 @@ void ChromiumEngine::on_screencast_frame(const std::string& session, const Json&
   devtools_->send(session, "Page.screencastFrameAck",
                   {{"sessionId", integer_member(params, "sessionId").value_or(0)}});
   if (!screen_ || session != page_session_) return;
-  const std::optional<std::vector<std::uint8_t>> png =
-      devtools::base64_decode(string_member(params, "data"));
-  const HRESULT hr =
-      screen_->show_frame(png ? std::string(png->begin(), png->end()) : std::string());
-  if (FAILED(hr)) {
-    standin::record({{"event", "frame_refused"}, {"hresult", static_cast<unsigned long>(hr)}});
-  }
+  // Decoded (base64, then PNG) on the view's own thread.
+  screen_->show_frame(string_member(params, "data"), FrameData::base64);
 }
 
 void ChromiumEngine::on_mouse(const MouseEvent& event) {
   if (!devtools_ || page_session_.empty() || closed_) return;
+  if (zoom_by_wheel(event)) return;  // the browser's, not the page's
   Json params = {{"type", event_type(event.type)},
                  {"x", event.x},
                  {"y", event.y},

@@ -39,6 +39,9 @@ class Engine {
   virtual void settings_changed() {}
   virtual void bounds_changed(Controller&) {}
   virtual void visibility_changed(Controller&) {}
+  // MoveFocus: the web view's window takes the keyboard focus (for the next and previous reasons,
+  // at the page's first or last element).
+  virtual void move_focus(Controller&, COREWEBVIEW2_MOVE_FOCUS_REASON) {}
   virtual void closed(Webview&) {}
 };
 
