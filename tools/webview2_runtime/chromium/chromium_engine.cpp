@@ -221,7 +221,8 @@ void ChromiumEngine::apply_bounds() {
   const double browser_scale = devtools_->browser_scale();
   if (std::abs(scale - browser_scale) > 1e-6) metrics["scale"] = scale / browser_scale;
   devtools_->send(page_session_, "Emulation.setDeviceMetricsOverride", std::move(metrics));
-  record({{"event", "page_metrics"}, {"width", css_width}, {"height", css_height}, {"scale", scale}});
+  record(
+      {{"event", "page_metrics"}, {"width", css_width}, {"height", css_height}, {"scale", scale}});
 }
 
 void ChromiumEngine::visibility_changed(Controller& controller) {

@@ -33,6 +33,7 @@ class DevTools {
   void to_relay(const Json& message);
   bool connected() const { return connected_; }
   unsigned long browser_pid() const { return link_->browser_pid(); }
+  double browser_scale() const { return link_->browser_scale(); }
 
  private:
   void receive(const std::string& text);
