@@ -123,8 +123,8 @@ std::unique_ptr<ScreenView> ScreenView::create(HWND parent, RECT bounds, MouseSi
     return nullptr;
   }
   // The decoder's thread only posts; a message to a window that has gone is dropped.
-  view->decoder_ = std::make_unique<FrameDecoder>(
-      [hwnd] { PostMessageW(hwnd, kFrameDecoded, 0, 0); });
+  view->decoder_ =
+      std::make_unique<FrameDecoder>([hwnd] { PostMessageW(hwnd, kFrameDecoded, 0, 0); });
   return view;
 }
 
