@@ -1,6 +1,7 @@
 // The web view's child window in the Chromium-backed test runtime: it shows the page's pixels as
 // they arrive in screencast frames (JPEG or PNG bytes) and turns mouse input over it into events
-// the runtime forwards to the browser.
+// the runtime forwards to the browser; its keyboard, IME and focus messages go to a message filter
+// first (keyboard_input.h).
 //
 // Everything runs on the thread that created the view (the program's UI thread), except decoding:
 // frames are decoded on the view's own thread (frame_decoder.h), which enters COM itself, and the
