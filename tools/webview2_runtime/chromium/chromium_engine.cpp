@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "devtools/browser_keys.h"
 #include "devtools/console_text.h"
@@ -30,81 +29,12 @@ COREWEBVIEW2_WEB_ERROR_STATUS error_status(const std::string& error) {
 
 }  // namespace
 
-// --- start-up -----------------------------------------------------------------------------------
-
-void ChromiumEngine::start(Done done) {
-  if (devtools_) {
-    done(devtools_->connected() ? S_OK : HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
-    return;
-  }
-  // Starting the companion and the browser takes seconds: off the UI thread, like the runtime's
-  // own start, and the answer comes back through the UI thread's messages.
-  std::thread([this, done] {
-    std::string error;
-    RelayLink* link = RelayLink::open(error).release();
-    standin::post([this, done, error, link] {
-      if (link == nullptr) {
-        std::fprintf(stderr, "chromium runtime: %s\n", error.c_str());
-        record({{"event", "browser_failed"}, {"error", error}});
-        done(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
-        return;
-      }
-      devtools_ = std::make_unique<DevTools>(
-          std::unique_ptr<RelayLink>(link),
-          [this](const std::string& session, const std::string& method, const Json& params) {
-            on_event(session, method, params);
-          },
-          [] {
-            std::fprintf(stderr, "chromium runtime: the browser has gone\n");
-            record({{"event", "browser_gone"}});
-          });
-      record({{"event", "browser_started"}, {"pid", devtools_->browser_pid()}});
-      // Titles and windows a page opens come from target discovery.
-      devtools_->send("", "Target.setDiscoverTargets", {{"discover", true}});
-      start_downloads();
-      done(S_OK);
-    });
-  }).detach();
-}
-
-void ChromiumEngine::create_page(ComPtr<Controller> controller, Done done) {
-  if (!devtools_ || !devtools_->connected() || webview_) {
-    done(HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
-    return;
-  }
-  controller_ = controller;
-  webview_ = controller->webview();
-  devtools_->send("", "Target.createTarget", {{"url", "about:blank"}},
-                  [this, done](const Json& result, const std::string& error) {
-                    if (!error.empty()) {
-                      done(E_FAIL);
-                      return;
-                    }
-                    page_target_ = string_member(result, "targetId");
-                    devtools_->send(
-                        "", "Target.attachToTarget",
-                        {{"targetId", page_target_}, {"flatten", true}},
-                        [this, done](const Json& attached, const std::string& attach_error) {
-                          if (!attach_error.empty()) {
-                            done(E_FAIL);
-                            return;
-                          }
-                          page_session_ = string_member(attached, "sessionId");
-                          sessions_[page_session_].target_id = page_target_;
-                          update_interception();
-                          set_up_session(page_session_, true, [this, done] {
-                            start_screen();
-                            done(S_OK);
-                          });
-                        });
-                  });
-}
-
 void ChromiumEngine::set_up_session(const std::string& session, bool top,
                                     std::function<void()> ready) {
   devtools_->send(session, "Page.enable");
   devtools_->send(session, "Runtime.enable");
   devtools_->send(session, "Runtime.addBinding", {{"name", devtools::kMessageBinding}});
+  if (top) devtools_->send(session, "Page.setLifecycleEventsEnabled", {{"enabled", true}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", std::string(devtools::message_entry_script())}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
@@ -112,7 +42,7 @@ void ChromiumEngine::set_up_session(const std::string& session, bool top,
   sync_scripts(session);
   devtools_->send(session, "Target.setAutoAttach",
                   {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}});
-  if (top) {
+  if (top && webview_) {
     apply_settings();
     apply_bounds();
   }
@@ -266,6 +196,8 @@ void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& 
   (void)session;
   // The old document's frames went with it.
   destroy_child_frames();
+  // A document of the program's navigations, the engine's error page too: frames may begin.
+  if (navigation_ != 0 || webview_->current_navigation() != 0) program_document_ = true;
   // The engine's own error page is reported by the navigation that failed.
   if (url.rfind("chrome-error:", 0) == 0) return;
   const UINT64 navigation = navigation_ != 0 ? navigation_ : webview_->current_navigation();
@@ -303,6 +235,8 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
     on_request_paused(params);
   } else if (method == "Page.screencastFrame") {
     on_screencast_frame(session, params);
+  } else if (method == "Page.lifecycleEvent") {
+    on_lifecycle(session, params);
   } else if (method == "Runtime.bindingCalled") {
     on_binding_called(session, params);
   } else if (method == "Page.frameAttached") {

@@ -21,9 +21,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "devtools.h"
 #include "devtools/frame_map.h"
@@ -48,6 +51,7 @@ using standin::Webview;
 
 class ChromiumEngine final : public standin::Engine {
  public:
+  void warm_up() override;
   void start(Done done) override;
   void create_page(ComPtr<Controller> controller, Done done) override;
   void navigate(Webview& webview, const std::wstring& uri) override;
@@ -71,6 +75,22 @@ class ChromiumEngine final : public standin::Engine {
     ComPtr<Frame> frame;
     std::string parent;
   };
+
+  // --- start-up: the browser and the first tab (page_start.cpp) ---
+  // Where the browser's start stands: begun at the program's first call, it ends on a thread of
+  // its own, which hands the link over once start() waits for it.
+  struct LinkStart {
+    std::mutex mutex;
+    bool finished = false;
+    bool awaited = false;  // start() waits: the opening thread posts the outcome
+    std::unique_ptr<RelayLink> link;
+    std::string error;
+  };
+  void open_link();
+  void link_opened();
+  void open_first_tab();
+  void first_tab_ready(HRESULT hr);
+  void finish_page(Done done);
 
   // --- sessions and navigation (chromium_engine.cpp) ---
   void on_event(const std::string& session, const std::string& method, const Json& params);
@@ -105,6 +125,7 @@ class ChromiumEngine final : public standin::Engine {
   void start_screen();
   void screen_moved();
   void on_screencast_frame(const std::string& session, const Json& params);
+  void on_lifecycle(const std::string& session, const Json& params);
   void on_mouse(const MouseEvent& event);
 
   // --- keyboard, focus and the browser's own keys (page_keys.cpp) ---
@@ -118,6 +139,11 @@ class ChromiumEngine final : public standin::Engine {
   bool zoom_control() const;
   bool browser_accelerators() const;
 
+  std::shared_ptr<LinkStart> link_start_;
+  std::vector<Done> starts_;  // start()s waiting for the browser
+  // The first tab is made as soon as the browser is there, before the program asks for it.
+  std::optional<HRESULT> first_tab_;  // its outcome, once known
+  Done page_waiting_;                 // create_page's, until then
   std::unique_ptr<DevTools> devtools_;
   ComPtr<Webview> webview_;
   ComPtr<Controller> controller_;
@@ -131,6 +157,8 @@ class ChromiumEngine final : public standin::Engine {
   // Before the view: it sees the view's messages to the end.
   std::unique_ptr<KeyboardInput> keyboard_;
   std::unique_ptr<ScreenView> screen_;
+  bool program_document_ = false;  // a document of the program's navigations has committed
+  bool screencasting_ = false;
   struct Metrics {
     long width = 0, height = 0;  // CSS pixels
     double scale = 0;

@@ -16,6 +16,16 @@ long long process_age_ms() {
   return (ticks(now) - ticks(created)) / 10000;
 }
 
+// The system's clock in milliseconds since 1970 (under Wine the host's real-time clock), for
+// timings taken on one clock with a Linux-side start.
+double epoch_ms() {
+  FILETIME now{};
+  GetSystemTimePreciseAsFileTime(&now);
+  const long long ticks = (static_cast<long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  constexpr long long kUnixEpochTicks = 116444736000000000LL;  // 1970-01-01 in FILETIME ticks
+  return static_cast<double>(ticks - kUnixEpochTicks) / 10000.0;
+}
+
 // Where the page's top-left corner is on the screen, for tests that click into it.
 void record_position(HWND view) {
   POINT origin{0, 0};
@@ -84,9 +94,22 @@ void ChromiumEngine::start_screen() {
     const SIZE size = screen_->frame_size();
     standin::record({{"event", "first_paint"},
                      {"ms_since_process_start", process_age_ms()},
+                     {"epoch_ms", epoch_ms()},
                      {"frame_width", size.cx},
                      {"frame_height", size.cy}});
   });
+}
+
+// Frames begin once the program's first document has painted: what the window shows before that
+// is the program's background colour, as with WebView2's own, and the first frame is the page's.
+void ChromiumEngine::on_lifecycle(const std::string& session, const Json& params) {
+  if (screencasting_ || !screen_ || session != page_session_ || !program_document_) return;
+  const std::string name = string_member(params, "name");
+  if (string_member(params, "frameId") != page_target_ ||
+      (name != "firstPaint" && name != "load")) {
+    return;
+  }
+  screencasting_ = true;
   devtools_->send(page_session_, "Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
 }
 

@@ -22,6 +22,9 @@ class Engine {
   using Done = std::function<void(HRESULT)>;
   virtual ~Engine() = default;
 
+  // The program asked which runtime version is there, which it does before asking for an
+  // environment: an engine that takes long to start may begin now.
+  virtual void warm_up() {}
   // Environment creation was asked for: call `done` (on the UI thread) once web views can be
   // made, or with the failure.
   virtual void start(Done done) = 0;
