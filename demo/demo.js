@@ -24,6 +24,9 @@ fetch(document.getElementById('offline').href)
         () => 'Does not answer this page.')
   .then((text) => { localOrigin.textContent = text; });
 
+// Keyboard first: typing goes to the e-mail field from the start, without scrolling to it.
+document.getElementById('email').focus({preventScroll: true});
+
 // The demo signs in without a server: it only says who would be signed in.
 document.getElementById('signin').addEventListener('submit', (event) => {
   event.preventDefault();
