@@ -98,19 +98,18 @@ void ChromiumEngine::start_screen() {
                      {"frame_width", size.cx},
                      {"frame_height", size.cy}});
   });
+  devtools_->send(page_session_, "Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
 }
 
-// Frames begin once the program's first document has painted: what the window shows before that
-// is the program's background colour, as with WebView2's own, and the first frame is the page's.
+// Frames are shown once the program's first document (or the error page) has painted: before
+// that the window shows the program's background colour, as with WebView2's own, not the blank tab.
 void ChromiumEngine::on_lifecycle(const std::string& session, const Json& params) {
-  if (screencasting_ || !screen_ || session != page_session_ || !program_document_) return;
+  if (page_painted_ || session != page_session_ || !program_document_) return;
   const std::string name = string_member(params, "name");
-  if (string_member(params, "frameId") != page_target_ ||
-      (name != "firstPaint" && name != "load")) {
-    return;
+  if (string_member(params, "frameId") == page_target_ &&
+      (name == "firstPaint" || name == "load")) {
+    page_painted_ = true;
   }
-  screencasting_ = true;
-  devtools_->send(page_session_, "Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
 }
 
 void ChromiumEngine::screen_moved() {
@@ -121,7 +120,7 @@ void ChromiumEngine::on_screencast_frame(const std::string& session, const Json&
   // The browser sends the next frame only after this one is acknowledged.
   devtools_->send(session, "Page.screencastFrameAck",
                   {{"sessionId", integer_member(params, "sessionId").value_or(0)}});
-  if (!screen_ || session != page_session_) return;
+  if (!screen_ || session != page_session_ || !page_painted_) return;
   // Decoded (base64, then PNG) on the view's own thread.
   screen_->show_frame(string_member(params, "data"), FrameData::base64);
 }
