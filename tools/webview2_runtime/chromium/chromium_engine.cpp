@@ -288,7 +288,9 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
   } else if (method == "Target.attachedToTarget") {
     const std::string child = string_member(params, "sessionId");
     const Json info = object_member(params, "targetInfo");
-    if (string_member(info, "type") == "iframe" && sessions_.count(session) != 0) {
+    if (session.empty() && string_member(info, "type") == "page" && page_target_.empty()) {
+      adopt_first_tab(child, string_member(info, "targetId"));
+    } else if (string_member(info, "type") == "iframe" && sessions_.count(session) != 0) {
       sessions_[child].target_id = string_member(info, "targetId");
       set_up_session(child, false, nullptr);
     } else {

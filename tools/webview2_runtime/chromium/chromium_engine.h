@@ -89,6 +89,7 @@ class ChromiumEngine final : public standin::Engine {
   void open_link();
   void link_opened();
   void open_first_tab();
+  void adopt_first_tab(const std::string& session, const std::string& target);
   void first_tab_ready(HRESULT hr);
   void finish_page(Done done);
 

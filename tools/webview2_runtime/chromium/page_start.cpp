@@ -86,28 +86,28 @@ void ChromiumEngine::link_opened() {
   for (Done& done : starts) done(S_OK);
 }
 
-// The tab and its session, set up with everything that does not need the program's web view.
+// The browser's own first tab is the web view's: attached as the browser's auto-attach finds it
+// (as the development host takes its first page), with no round trips to make and attach another.
+// A browser that opened none gets one made.
 void ChromiumEngine::open_first_tab() {
-  devtools_->send("", "Target.createTarget", {{"url", "about:blank"}},
-                  [this](const Json& result, const std::string& error) {
+  devtools_->send("", "Target.setAutoAttach",
+                  {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}},
+                  [this](const Json&, const std::string& error) {
                     if (!error.empty()) {
                       first_tab_ready(E_FAIL);
-                      return;
+                    } else if (page_target_.empty()) {
+                      // Attached as it is made, like any page of the browser's.
+                      devtools_->send("", "Target.createTarget", {{"url", "about:blank"}});
                     }
-                    page_target_ = string_member(result, "targetId");
-                    devtools_->send("", "Target.attachToTarget",
-                                    {{"targetId", page_target_}, {"flatten", true}},
-                                    [this](const Json& attached, const std::string& attach_error) {
-                                      if (!attach_error.empty()) {
-                                        first_tab_ready(E_FAIL);
-                                        return;
-                                      }
-                                      page_session_ = string_member(attached, "sessionId");
-                                      sessions_[page_session_].target_id = page_target_;
-                                      set_up_session(page_session_, true,
-                                                     [this] { first_tab_ready(S_OK); });
-                                    });
                   });
+}
+
+// The tab and its session, set up with everything that does not need the program's web view.
+void ChromiumEngine::adopt_first_tab(const std::string& session, const std::string& target) {
+  page_target_ = target;
+  page_session_ = session;
+  sessions_[page_session_].target_id = page_target_;
+  set_up_session(page_session_, true, [this] { first_tab_ready(S_OK); });
 }
 
 void ChromiumEngine::first_tab_ready(HRESULT hr) {
