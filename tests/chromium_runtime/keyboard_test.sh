@@ -2,15 +2,16 @@
 # The keyboard through the real duvrel.exe under Wine with the Chromium-backed runtime, typed as a
 # user types it (xdotool, to the X window that has the focus; no window manager, so the test gives
 # the focus with `xdotool windowfocus`). The page (keys_site/) logs what it sees.
-#   keyboard_test.sh EXE RUNTIME_DLL COMPANION SITE SERVICE_HOST IME_SENDER
-# Three runs of the program:
+#   keyboard_test.sh EXE RUNTIME_DLL COMPANION SITE SERVICE_HOST IME_SENDER ACCELERATOR_HOST
+# Three runs of the program, and one of a bare host (ACCELERATOR_HOST) for what the program does
+# not use (a handled AcceleratorKeyPressed, MoveFocus' next and previous reasons):
 #   main      the program's own settings (zoom control off, browser keys on): focus at start-up and
 #             back through WM_SETFOCUS, the sign-in form, the zoom keys changing nothing, F5 and
 #             Ctrl+R reloading, IME text;
 #   zoom      zoom control forced on (a runtime setting for tests): the same zoom keys do zoom;
 #   nokeys    browser keys forced off: F5 and Ctrl+R do not reload.
 set -uo pipefail
-exe="$1" runtime="$2" companion="$3" site="$4" service_host="$5" ime_sender="$6"
+exe="$1" runtime="$2" companion="$3" site="$4" service_host="$5" ime_sender="$6" host_exe="$7"
 scripts="$(cd "$(dirname "$0")/../../scripts" && pwd)"
 session="${DUVREL_WINE_SESSION:?DUVREL_WINE_SESSION names the Wine session folder}"
 
@@ -53,20 +54,24 @@ wait_for() {
 last_line() { grep -F -- "console.log: keys: $1" "$work/$run/console.txt" | tail -n1 | sed 's/^console.log: keys: //'; }
 
 # start RUN [VAR=VALUE...]: the program, in a run folder of its own, until its page has painted.
+# (PROGRAM and ARGS name another program and its arguments.)
 start() {
   run="$1"
   shift
+  local name
+  name="$(basename "${PROGRAM:-$exe}")"
   mkdir -p "$work/$run"
-  cp "$exe" "$runtime" "$work/$run/"
+  cp "${PROGRAM:-$exe}" "$runtime" "$work/$run/"
+  # shellcheck disable=SC2086
   env DUVREL_CHROMIUM_CONSOLE="$work/$run/console.txt" DUVREL_STANDIN_RECORD="$work/$run/record.jsonl" "$@" \
-    timeout 200 "$scripts/wine-run.sh" "$work/$run/duvrel.exe" >"$work/$run/out.txt" 2>&1 &
+    timeout 200 "$scripts/wine-run.sh" "$work/$run/$name" ${ARGS:-} >"$work/$run/out.txt" 2>&1 &
   program=$!
   wait_for "loaded 1" 900 || { echo "FAIL: $run: the page never loaded"; console; return 1; }
   for _ in $(seq 100); do
     grep -q '"event":"first_paint"' "$work/$run/record.jsonl" && break
     sleep 0.1
   done
-  window="$(xdotool search --onlyvisible --pid "$(pgrep -f "^$work/$run/duvrel.exe" | head -n1)" --name '^Duvrel' | head -n1)"
+  window="$(xdotool search --onlyvisible --pid "$(pgrep -f "^$work/$run/$name" | head -n1)" --name "${TITLE:-^Duvrel}" | head -n1)"
   read -r left top < <(grep '"event":"screen_view"' "$work/$run/record.jsonl" | tail -n1 |
     python3 -c 'import json,sys; r=json.loads(sys.stdin.read()); print(r["left"], r["top"])')
   [ -n "$window" ] || { echo "FAIL: $run: no X window for the program"; return 1; }
@@ -252,8 +257,34 @@ if start nokeys DUVREL_CHROMIUM_BROWSER_ACCELERATORS=0; then
   finish
 fi
 
+# --- host: a bare host handles AcceleratorKeyPressed and moves the focus -----------------------
+if PROGRAM="$host_exe" ARGS="https://$service_host/home#host" TITLE='^Accelerator host$' start host; then
+  focus_program
+  wait_for "focus user" 20
+  for _ in $(seq 30); do grep -q "keys: focus submit" "$work/$run/console.txt" && break; sleep 0.1; done
+  sleep 1
+  check "host: MoveFocus previous, then next, focus the page's last element, then its first" \
+    test "$(sed -n 's/^console.log: keys: focus //p' "$work/$run/console.txt" | tail -n2 | tr '\n' ' ')" = "submit user "
+  xdotool key x shift+x
+  xdotool key F5
+  xdotool key ctrl+r
+  wait_for 'keyup key="r"' 30
+  sleep 1.5
+  check "host: the host's handler saw F5 go down" grep -q "^accelerator key=116 kind=0 scan=63 released=0" "$work/$run/out.txt"
+  check "host: and its release" grep -q "^accelerator key=116 kind=1 scan=63 released=1" "$work/$run/out.txt"
+  check "host: F5, handled by the host, reached the page not at all going down" \
+    bash -c "! grep -q 'keydown key=\"F5\"' '$work/$run/console.txt'"
+  check "host: Ctrl+R, its browser command switched off by the host, reached the page" \
+    has_line 'keydown key="r" code=KeyR keyCode=82 mods=ctrl repeat=false on=user'
+  check "host: neither reloaded the page" bash -c "! grep -q 'keys: loaded 2' '$work/$run/console.txt'"
+  check "host: keys that are no accelerators are not raised (x, Shift, Shift+X)" \
+    bash -c "! grep -q 'accelerator key=88 \|accelerator key=16 ' '$work/$run/out.txt'"
+  check "host: Ctrl is (Ctrl is held)" grep -q "accelerator key=17 kind=0" "$work/$run/out.txt"
+  finish
+fi
+
 if [ "$failures" -ne 0 ]; then
-  for r in main zoom nokeys; do
+  for r in main zoom nokeys host; do
     [ -d "$work/$r" ] || continue
     echo "--- $r: console"; cat "$work/$r/console.txt" 2>/dev/null
     echo "--- $r: program output"; tail -n 20 "$work/$r/out.txt"

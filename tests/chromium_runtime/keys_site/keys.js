@@ -40,3 +40,9 @@ document.addEventListener('keyup', (e) => {
 // Escape ends the test run.
 document.addEventListener('keydown', (e) => { if (e.key === 'Escape') log('close now'); });
 log(`loaded ${loads} ${metrics()}`);
+// In the bare test host (children/accelerator_host.cpp), which moves the focus on these messages:
+// to the last element, then to the first.
+if (location.hash === '#host' && window.chrome && window.chrome.webview) {
+  setTimeout(() => window.chrome.webview.postMessage('previous'), 300);
+  setTimeout(() => window.chrome.webview.postMessage('next'), 900);
+}
