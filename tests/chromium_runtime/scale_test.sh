@@ -16,12 +16,15 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$exe" "$runtime" "$work/"
+# The session on the test's screen first: a new screen is a new X display.
+if [ -n "${DUVREL_WINE_SCREEN:-}" ]; then
+  "$scripts/wine-session.sh" screen "$session" "$DUVREL_WINE_SCREEN" >/dev/null || exit 1
+fi
 
 export DUVREL_CHROMIUM_COMPANION="$companion"
 export DUVREL_CHROMIUM_SERVE="https://$service_host=$site"
 export DUVREL_CHROMIUM_CONSOLE="$work/console.txt"
 export DUVREL_STANDIN_RECORD="$work/record.jsonl"
-# wine-run.sh puts the session on the test's screen before the program starts.
 timeout 180 "$scripts/wine-run.sh" "$work/duvrel.exe" >"$work/out.txt" 2>&1 &
 program=$!
 display="$(cat "$session/display")"

@@ -102,13 +102,18 @@ void ChromiumEngine::start_screen() {
 }
 
 // Frames are shown once the program's first document (or the error page) has painted: before
-// that the window shows the program's background colour, as with WebView2's own, not the blank tab.
+// that the window shows the program's background colour, as with WebView2's own, not the blank tab
+// nor the document before its first paint.
 void ChromiumEngine::on_lifecycle(const std::string& session, const Json& params) {
   if (page_painted_ || session != page_session_ || !program_document_) return;
   const std::string name = string_member(params, "name");
   if (string_member(params, "frameId") == page_target_ &&
       (name == "firstPaint" || name == "load")) {
     page_painted_ = true;
+    // The frame with the first paint usually comes before the page's word of it.
+    if (screen_ && !held_frame_.empty()) {
+      screen_->show_frame(std::exchange(held_frame_, std::string()), FrameData::base64);
+    }
   }
 }
 
@@ -120,7 +125,11 @@ void ChromiumEngine::on_screencast_frame(const std::string& session, const Json&
   // The browser sends the next frame only after this one is acknowledged.
   devtools_->send(session, "Page.screencastFrameAck",
                   {{"sessionId", integer_member(params, "sessionId").value_or(0)}});
-  if (!screen_ || session != page_session_ || !page_painted_) return;
+  if (!screen_ || session != page_session_ || !program_document_) return;
+  if (!page_painted_) {
+    held_frame_ = string_member(params, "data");  // the newest of the document's, until it paints
+    return;
+  }
   // Decoded (base64, then PNG) on the view's own thread.
   screen_->show_frame(string_member(params, "data"), FrameData::base64);
 }
