@@ -318,6 +318,20 @@ TEST(RelayCompanion, ParsesItsCommandLine) {
     EXPECT_FALSE(relay::parse_relay_cli({"--relay-connect", "127.0.0.1:9", "--serve", pair}).ok())
         << pair;
   }
+  EXPECT_EQ(cli->device_scale, "");
+  // The scale goes onto the browser's command line: a plain number in range, nothing else.
+  for (const char* scale : {"1.5", "1.25", "2", "0.25", "8"}) {
+    auto scaled =
+        relay::parse_relay_cli({"--relay-connect", "127.0.0.1:9", "--device-scale", scale});
+    ASSERT_TRUE(scaled.ok()) << scale;
+    EXPECT_EQ(scaled->device_scale, scale);
+  }
+  for (const char* scale : {"", "0", "0.2", "8.5", "-1", "1e0", "1.5 --no-sandbox", "nan", "1,5"}) {
+    EXPECT_FALSE(
+        relay::parse_relay_cli({"--relay-connect", "127.0.0.1:9", "--device-scale", scale}).ok())
+        << scale;
+  }
+  EXPECT_FALSE(relay::parse_relay_cli({"--relay-connect", "127.0.0.1:9", "--device-scale"}).ok());
 }
 
 // The runtime's served folders are answered here, with the kernel keeping every path inside the

@@ -8,8 +8,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <thread>
+
+#include "devtools/base64.h"
 
 namespace duvrel::chromium_runtime::test {
 namespace {
@@ -72,8 +75,11 @@ TEST_F(ScreenViewPaintTest, OutlivesItsWindowWhenTheParentGoesFirst) {
   view_->set_bounds(RECT{0, 0, 10, 10});
   view_->set_visible(true);
   view_->set_background(kLeft);
-  EXPECT_EQ(view_->show_frame(encode_two_colours(GUID_ContainerFormatPng)), S_OK);
-  EXPECT_TRUE(view_->has_frame());
+  // Decoded still, with nowhere to go: the decoder's message to the window that has gone is lost.
+  view_->show_frame(encode_two_colours(GUID_ContainerFormatPng));
+  Sleep(200);
+  pump();
+  EXPECT_FALSE(view_->has_frame());
 }
 
 // JPEG decodes to 24-bit rows, the RGBA PNG to 32-bit ones and the grey PNG through the converter.
@@ -103,7 +109,7 @@ TEST_F(ScreenViewPaintTest, PaintsFramesOneToOneAtTheTopLeftOverTheBackground) {
     SCOPED_TRACE(c.name);
     const std::string bytes = encode_two_colours(*c.container, c.grey);
     ASSERT_FALSE(bytes.empty());
-    ASSERT_EQ(view_->show_frame(bytes), S_OK);
+    ASSERT_EQ(show(bytes), S_OK);
     EXPECT_TRUE(view_->has_frame());
     EXPECT_EQ(view_->frame_size().cx, LONG{kFrameWidth});
     EXPECT_EQ(view_->frame_size().cy, LONG{kFrameHeight});
@@ -141,7 +147,7 @@ TEST_F(ScreenViewPaintTest, PaintsTheBrowsersOwnJpegAndPng) {
     SCOPED_TRACE(name);
     const std::string bytes = read_data_file(name);
     ASSERT_FALSE(bytes.empty());
-    ASSERT_EQ(view_->show_frame(bytes), S_OK);
+    ASSERT_EQ(show(bytes), S_OK);
     EXPECT_EQ(view_->frame_size().cx, 200);
     EXPECT_EQ(view_->frame_size().cy, 120);
     Capture after = shown();
@@ -155,7 +161,7 @@ TEST_F(ScreenViewPaintTest, PaintsTheBrowsersOwnJpegAndPng) {
 
 TEST_F(ScreenViewPaintTest, AFrameLargerThanTheViewIsCutAtItsEdges) {
   view_->set_bounds(RECT{10, 20, 10 + 40, 20 + 30});
-  ASSERT_EQ(view_->show_frame(encode_two_colours(GUID_ContainerFormatPng)), S_OK);
+  ASSERT_EQ(show(encode_two_colours(GUID_ContainerFormatPng)), S_OK);
   Capture after = shown();
   ASSERT_EQ(after.width, 40);
   EXPECT_TRUE(close_to(after.at(5, 29), kLeft, 0));
@@ -169,8 +175,8 @@ TEST_F(ScreenViewPaintTest, AFrameThatDoesNotDecodeIsRefusedAndThePreviousStays)
   ASSERT_GT(jpeg.size(), 64u);
   // Two good frames first, so the buffers the view decodes into have each been used once.
   view_->set_background(RGB(0, 0, 0));
-  ASSERT_EQ(view_->show_frame(read_data_file("two-halves.png")), S_OK);
-  ASSERT_EQ(view_->show_frame(png), S_OK);
+  ASSERT_EQ(show(read_data_file("two-halves.png")), S_OK);
+  ASSERT_EQ(show(png), S_OK);
 
   struct Damaged {
     const char* name;
@@ -188,8 +194,8 @@ TEST_F(ScreenViewPaintTest, AFrameThatDoesNotDecodeIsRefusedAndThePreviousStays)
   };
   for (const Damaged& c : cases) {
     SCOPED_TRACE(c.name);
-    const HRESULT hr = view_->show_frame(c.bytes);
-    EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+    const HRESULT hr = show(c.bytes);
+    EXPECT_TRUE(FAILED(hr) && hr != E_PENDING) << std::hex << hr;
     EXPECT_TRUE(view_->has_frame());
     EXPECT_EQ(view_->frame_size().cx, LONG{kFrameWidth});
     Capture after = shown();
@@ -199,9 +205,86 @@ TEST_F(ScreenViewPaintTest, AFrameThatDoesNotDecodeIsRefusedAndThePreviousStays)
   }
 }
 
-TEST_F(ScreenViewPaintTest, ReportsAThreadOutsideComInsteadOfEnteringIt) {
+// The browser's frames come as base64 text inside its messages; the view's thread decodes both.
+TEST_F(ScreenViewPaintTest, DecodesBase64FramesAndRefusesBadText) {
+  view_->set_background(RGB(0, 0, 0));
+  const std::string png = read_data_file("two-halves.png");
+  ASSERT_FALSE(png.empty());
+  ASSERT_EQ(show(devtools::base64_encode(
+                     std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())),
+                 FrameData::base64),
+            S_OK);
+  EXPECT_EQ(view_->frame_size().cx, 200);
+  EXPECT_TRUE(close_to(shown().at(20, 30), kLeft, 8));
+  EXPECT_EQ(show("not base64 at all!", FrameData::base64), E_INVALIDARG);
+  EXPECT_EQ(view_->frame_size().cx, 200);
+}
+
+// Frames 1 px wider each time, given about as fast as they decode while the view's thread is
+// busy: the view takes some of them in, in order, and ends on the last; an older one never
+// replaces a newer one.
+TEST_F(ScreenViewPaintTest, FramesGivenFasterThanTheyDecodeShowInOrderEndingOnTheLast) {
+  constexpr UINT kFrames = 40;
+  constexpr LONG kWidth = 800;  // large enough for frames to queue up behind each other
+  std::vector<std::string> frames;
+  for (UINT i = 0; i < kFrames; ++i) {
+    frames.push_back(encode_two_colours(GUID_ContainerFormatPng, false, kWidth + i, 400));
+  }
+  std::vector<LONG> taken;
+  view_->set_on_frame([&](HRESULT hr) {
+    EXPECT_EQ(hr, S_OK);
+    taken.push_back(view_->frame_size().cx);
+  });
+  // The view's thread busy meanwhile: decoded frames wait for it, newer behind older.
+  for (const std::string& frame : frames) {
+    view_->show_frame(frame);
+    Sleep(5);
+  }
+  const LONG last = kWidth + LONG{kFrames} - 1;
+  ASSERT_TRUE(pump_until([&] { return !taken.empty() && taken.back() == last; }));
+  pump_until([] { return false; }, 200);  // nothing else may come
+  EXPECT_EQ(taken.back(), last);
+  EXPECT_LE(taken.size(), size_t{kFrames});
+  for (size_t i = 1; i < taken.size(); ++i) EXPECT_LT(taken[i - 1], taken[i]) << i;
+  EXPECT_EQ(view_->frame_size().cx, last);
+  EXPECT_TRUE(close_to(shown().at(10, 30), kLeft, 0));
+}
+
+// The view going, or its window going, while a frame decodes: the decoder's thread is stopped and
+// joined, and nothing it finishes reaches a view or window that has gone.
+TEST_F(ScreenViewPaintTest, GoesCleanlyWhileAFrameDecodes) {
+  // Large enough to take a while to decode.
+  const std::string big = encode_two_colours(GUID_ContainerFormatPng, false, 3000, 2000);
+  ASSERT_FALSE(big.empty());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    auto view = ScreenView::create(parent_, kViewBounds, nullptr);
+    ASSERT_TRUE(view);
+    view->show_frame(big);
+    view->show_frame(big);  // and one waiting behind it
+    Sleep(static_cast<DWORD>(round * 20));
+    view.reset();
+    pump();
+  }
+  shell::unique_hwnd own_parent = make_parent(false);
+  auto view = ScreenView::create(own_parent.get(), kViewBounds, nullptr);
+  ASSERT_TRUE(view);
+  int outcomes = 0;
+  view->set_on_frame([&](HRESULT) { ++outcomes; });
+  view->show_frame(big);
+  own_parent.reset();  // the window closes mid-decode
+  EXPECT_EQ(view->hwnd(), nullptr);
+  Sleep(300);
+  pump();
+  EXPECT_EQ(outcomes, 0);
+  view.reset();
+}
+
+// The view needs no COM of the thread it lives on: its decoder enters an apartment of its own,
+// and leaves the view's thread as it found it, here outside COM while the process has an MTA that
+// thread would otherwise reach implicitly.
+TEST_F(ScreenViewPaintTest, DecodesOnAThreadOutsideComAndLeavesItOutside) {
   const std::string png = encode_two_colours(GUID_ContainerFormatPng);
-  // A multithreaded apartment in the process, which a thread outside COM reaches implicitly.
   unique_event mta_ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   unique_event done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   std::thread mta([&] {
@@ -212,19 +295,21 @@ TEST_F(ScreenViewPaintTest, ReportsAThreadOutsideComInsteadOfEnteringIt) {
   });
   WaitForSingleObject(mta_ready.get(), INFINITE);
 
-  HRESULT created = E_FAIL, shown_hr = S_OK, entered = E_FAIL;
+  HRESULT created = E_FAIL, outcome = E_PENDING, entered = E_FAIL;
   APTTYPEQUALIFIER reached = APTTYPEQUALIFIER_NONE;
-  bool had_frame = true;
+  SIZE size{};
   std::thread outside([&] {
     APTTYPE type{};
     CoGetApartmentType(&type, &reached);
     shell::unique_hwnd parent = make_parent(false);
     auto view = ScreenView::create(parent.get(), kViewBounds, nullptr, &created);
     if (view) {
-      shown_hr = view->show_frame(png);
-      had_frame = view->has_frame();
+      view->set_on_frame([&](HRESULT hr) { outcome = hr; });
+      view->show_frame(png);
+      pump_until([&] { return outcome != E_PENDING; });
+      size = view->frame_size();
+      view.reset();
     }
-    // The view left the thread as it found it: outside COM, so entering starts an apartment.
     entered = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (SUCCEEDED(entered)) CoUninitialize();
   });
@@ -233,9 +318,9 @@ TEST_F(ScreenViewPaintTest, ReportsAThreadOutsideComInsteadOfEnteringIt) {
   mta.join();
   EXPECT_EQ(reached, APTTYPEQUALIFIER_IMPLICIT_MTA);
   EXPECT_EQ(created, S_OK);
-  EXPECT_EQ(shown_hr, CO_E_NOTINITIALIZED);
-  EXPECT_FALSE(had_frame);
-  EXPECT_EQ(entered, S_OK);
+  EXPECT_EQ(outcome, S_OK);
+  EXPECT_EQ(size.cx, LONG{kFrameWidth});
+  EXPECT_EQ(entered, S_OK);  // entering starts an apartment: the view had not entered one
 }
 
 }  // namespace

@@ -45,6 +45,19 @@ inline void pump() {
   }
 }
 
+// Runs the thread's messages until `done` or `timeout_ms` has passed; true when done.
+template <class Done>
+bool pump_until(Done done, DWORD timeout_ms = 10000) {
+  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  for (;;) {
+    pump();
+    if (done()) return true;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+  }
+}
+
 // Tests share one shown parent: without a window manager, destroying a shown window waits about
 // 2 s for the X server.
 inline shell::unique_hwnd make_parent(bool shown) {
@@ -65,15 +78,16 @@ inline shell::unique_hwnd make_parent(bool shown) {
   return parent;
 }
 
-// A frame of the test size, left half kLeft and right half kRight (or kGreyLeft and kGreyRight
-// as 8-bit grey), in a container format.
-inline std::string encode_two_colours(REFGUID container, bool grey = false) {
+// A frame of the test size (or `width` x `height`), left half kLeft and right half kRight (or
+// kGreyLeft and kGreyRight as 8-bit grey), in a container format.
+inline std::string encode_two_colours(REFGUID container, bool grey = false,
+                                      UINT width = kFrameWidth, UINT height = kFrameHeight) {
   const UINT channels = grey ? 1 : 4;
-  std::vector<std::uint8_t> source_pixels(kFrameWidth * kFrameHeight * channels);
-  for (UINT y = 0; y < kFrameHeight; ++y) {
-    for (UINT x = 0; x < kFrameWidth; ++x) {
-      const bool left = x < kFrameWidth / 2;
-      std::uint8_t* p = &source_pixels[(y * kFrameWidth + x) * channels];
+  std::vector<std::uint8_t> source_pixels(static_cast<size_t>(width) * height * channels);
+  for (UINT y = 0; y < height; ++y) {
+    for (UINT x = 0; x < width; ++x) {
+      const bool left = x < width / 2;
+      std::uint8_t* p = &source_pixels[(static_cast<size_t>(y) * width + x) * channels];
       if (grey) {
         p[0] = GetRValue(left ? kGreyLeft : kGreyRight);
         continue;
@@ -98,12 +112,11 @@ inline std::string encode_two_colours(REFGUID container, bool grey = false) {
   if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache);
   if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(&frame, &options);
   if (SUCCEEDED(hr)) hr = frame->Initialize(options.Get());
-  if (SUCCEEDED(hr)) hr = frame->SetSize(kFrameWidth, kFrameHeight);
+  if (SUCCEEDED(hr)) hr = frame->SetSize(width, height);
   if (SUCCEEDED(hr)) {
     hr = wic->CreateBitmapFromMemory(
-        kFrameWidth, kFrameHeight,
-        grey ? GUID_WICPixelFormat8bppGray : GUID_WICPixelFormat32bppBGRA, kFrameWidth * channels,
-        static_cast<UINT>(source_pixels.size()), source_pixels.data(), &source);
+        width, height, grey ? GUID_WICPixelFormat8bppGray : GUID_WICPixelFormat32bppBGRA,
+        width * channels, static_cast<UINT>(source_pixels.size()), source_pixels.data(), &source);
   }
   // The encoder converts to a format it writes (JPEG has no alpha).
   if (SUCCEEDED(hr)) hr = frame->WriteSource(source.Get(), nullptr);
@@ -197,12 +210,22 @@ class ScreenViewFixture : public ::testing::Test {
     ASSERT_TRUE(view_) << std::hex << hr;
     EXPECT_EQ(hr, S_OK);
     view_->set_background(kBackground);
+    view_->set_on_frame([this](HRESULT outcome) { outcomes_.push_back(outcome); });
     pump();
   }
   void TearDown() override {
-    view_.reset();  // before the apartment ends: the view keeps a WIC factory
+    view_.reset();
     ReleaseCapture();
     pump();
+  }
+
+  // Gives the view a frame and runs messages until its outcome arrives: S_OK when the view took
+  // it in, the refusal otherwise; E_PENDING when nothing came.
+  HRESULT show(std::string bytes, FrameData kind = FrameData::bytes) {
+    outcomes_.clear();
+    view_->show_frame(std::move(bytes), kind);
+    if (!pump_until([this] { return !outcomes_.empty(); })) return E_PENDING;
+    return outcomes_.front();
   }
 
   // Paints what is pending and reads the view back.
@@ -223,6 +246,7 @@ class ScreenViewFixture : public ::testing::Test {
   HWND parent_ = nullptr;
   std::unique_ptr<ScreenView> view_;
   std::vector<MouseEvent> events_;
+  std::vector<HRESULT> outcomes_;
 };
 
 }  // namespace duvrel::chromium_runtime::test

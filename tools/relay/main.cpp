@@ -39,5 +39,8 @@ int main(int argc, char** argv) {
   setup.browser.headless = !cli->headed;
   setup.browser.browser_log = cli->browser_log;
   setup.serve = cli->serve;
+  if (!cli->device_scale.empty()) {
+    setup.browser.extra_args.push_back("--force-device-scale-factor=" + cli->device_scale);
+  }
   return relay::run_relay(setup, devhost::g_stop_requested);
 }

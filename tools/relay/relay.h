@@ -1,7 +1,8 @@
 // The relay companion: the Linux half of the Chromium-backed WebView2 runtime. A Windows program
 // cannot start the browser with the DevTools pipe, so it listens on loopback and starts us instead:
 //
-//   duvrel-relay --relay-connect 127.0.0.1:PORT [--headed] [--browser-log] [--serve ORIGIN=DIR]...
+//   duvrel-relay --relay-connect 127.0.0.1:PORT [--headed] [--browser-log] [--device-scale S]
+//                [--serve ORIGIN=DIR]...
 //   with DUVREL_RELAY_TOKEN=<1 to 64 of [A-Za-z0-9]> in the environment
 //
 // We connect, send the token and a NUL, start the browser and send one message of our own,
@@ -53,6 +54,9 @@ struct RelayCli {
   bool headed = false;  // the browser shows its window (it is headless by default)
   bool browser_log = false;
   bool help = false;
+  // The browser's device scale ("1.5"), as the Windows side's screen has it; empty: the browser's
+  // own (1). Checked to be a plain decimal number from 0.25 to 8.
+  std::string device_scale;
   std::vector<std::string> serve;  // ORIGIN=FOLDER, checked when the relay opens them
 };
 

@@ -1,9 +1,10 @@
 #include "chromium_engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <thread>
 
+#include "devtools/browser_keys.h"
 #include "devtools/console_text.h"
 #include "devtools/message_entry.h"
 #include "runtime_config.h"
@@ -28,85 +29,20 @@ COREWEBVIEW2_WEB_ERROR_STATUS error_status(const std::string& error) {
 
 }  // namespace
 
-// --- start-up -----------------------------------------------------------------------------------
-
-void ChromiumEngine::start(Done done) {
-  // A browser that ended was let go (on_browser_gone): a new environment starts another.
-  if (devtools_) {
-    done(devtools_->connected() ? S_OK : HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
-    return;
-  }
-  // Starting the companion and the browser takes seconds: off the UI thread, like the runtime's
-  // own start, and the answer comes back through the UI thread's messages.
-  std::thread([this, done] {
-    std::string error;
-    RelayLink* link = RelayLink::open(error).release();
-    standin::post([this, done, error, link] {
-      if (link == nullptr) {
-        std::fprintf(stderr, "chromium runtime: %s\n", error.c_str());
-        record({{"event", "browser_failed"}, {"error", error}});
-        done(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
-        return;
-      }
-      devtools_ = std::make_unique<DevTools>(
-          std::unique_ptr<RelayLink>(link),
-          [this](const std::string& session, const std::string& method, const Json& params) {
-            on_event(session, method, params);
-          },
-          [this](const DevTools::BrowserExit& exit) { on_browser_gone(exit); });
-      record({{"event", "browser_started"}, {"pid", devtools_->browser_pid()}});
-      // Titles and windows a page opens come from target discovery.
-      devtools_->send("", "Target.setDiscoverTargets", {{"discover", true}});
-      start_downloads();
-      done(S_OK);
-    });
-  }).detach();
-}
-
-void ChromiumEngine::create_page(ComPtr<Controller> controller, Done done) {
-  if (!devtools_ || !devtools_->connected() || webview_) {
-    done(HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
-    return;
-  }
-  controller_ = controller;
-  webview_ = controller->webview();
-  devtools_->send("", "Target.createTarget", {{"url", "about:blank"}},
-                  [this, done](const Json& result, const std::string& error) {
-                    if (!error.empty()) {
-                      done(E_FAIL);
-                      return;
-                    }
-                    page_target_ = string_member(result, "targetId");
-                    devtools_->send(
-                        "", "Target.attachToTarget",
-                        {{"targetId", page_target_}, {"flatten", true}},
-                        [this, done](const Json& attached, const std::string& attach_error) {
-                          if (!attach_error.empty()) {
-                            done(E_FAIL);
-                            return;
-                          }
-                          page_session_ = string_member(attached, "sessionId");
-                          sessions_[page_session_].target_id = page_target_;
-                          update_interception();
-                          set_up_session(page_session_, true, [this, done] {
-                            start_screen();
-                            done(S_OK);
-                          });
-                        });
-                  });
-}
-
 void ChromiumEngine::set_up_session(const std::string& session, bool top,
                                     std::function<void()> ready) {
   devtools_->send(session, "Page.enable");
   devtools_->send(session, "Runtime.enable");
   devtools_->send(session, "Runtime.addBinding", {{"name", devtools::kMessageBinding}});
+  if (top) devtools_->send(session, "Page.setLifecycleEventsEnabled", {{"enabled", true}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", std::string(devtools::message_entry_script())}});
+  devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
+                  {{"source", devtools::browser_keys_guard_script()}});
   sync_scripts(session);
   devtools_->send(session, "Target.setAutoAttach",
                   {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}});
-  if (top) {
+  if (top && webview_) {
     apply_settings();
     apply_bounds();
   }
@@ -185,10 +121,13 @@ void ChromiumEngine::bounds_changed(Controller& controller) {
   if (&controller == controller_.Get()) apply_bounds();
 }
 
+// The child window takes the bounds in physical pixels; the page is laid out in CSS pixels at the
+// controller's scale and its frames come at the physical size, painted 1:1.
 void ChromiumEngine::apply_bounds() {
   if (!controller_ || page_session_.empty()) return;
-  RECT bounds{};
-  controller_->get_Bounds(&bounds);
+  const RECT bounds = controller_->physical_bounds();
+  // The page's zoom is browser zoom: layout width and devicePixelRatio change with it.
+  const double scale = controller_->scale() * controller_->zoom();
   const long width = bounds.right - bounds.left;
   const long height = bounds.bottom - bounds.top;
   if (screen_) {
@@ -197,9 +136,23 @@ void ChromiumEngine::apply_bounds() {
   }
   // A zero size would switch the override off rather than make an empty page.
   if (width <= 0 || height <= 0) return;
-  devtools_->send(
-      page_session_, "Emulation.setDeviceMetricsOverride",
-      {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+  const long css_width = std::max(1L, std::lround(width / scale));
+  const long css_height = std::max(1L, std::lround(height / scale));
+  if (css_width == applied_.width && css_height == applied_.height && scale == applied_.scale) {
+    return;
+  }
+  applied_ = {css_width, css_height, scale};
+  Json metrics = {{"width", css_width},
+                  {"height", css_height},
+                  {"deviceScaleFactor", scale},
+                  {"mobile", false}};
+  // Frames come at the page's CSS size times the browser's own scale (the screen's when the browser
+  // started): at another scale the picture is scaled to match, and painted from the top left.
+  const double browser_scale = devtools_->browser_scale();
+  if (std::abs(scale - browser_scale) > 1e-6) metrics["scale"] = scale / browser_scale;
+  devtools_->send(page_session_, "Emulation.setDeviceMetricsOverride", std::move(metrics));
+  record(
+      {{"event", "page_metrics"}, {"width", css_width}, {"height", css_height}, {"scale", scale}});
 }
 
 void ChromiumEngine::visibility_changed(Controller& controller) {
@@ -249,6 +202,8 @@ void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& 
   (void)session;
   // The old document's frames went with it.
   destroy_child_frames();
+  // A document of the program's navigations, the engine's error page too: frames may begin.
+  if (navigation_ != 0 || webview_->current_navigation() != 0) program_document_ = true;
   // The engine's own error page is reported by the navigation that failed.
   if (url.rfind("chrome-error:", 0) == 0) return;
   const UINT64 navigation = navigation_ != 0 ? navigation_ : webview_->current_navigation();
@@ -292,6 +247,8 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
     on_request_paused(params);
   } else if (method == "Page.screencastFrame") {
     on_screencast_frame(session, params);
+  } else if (method == "Page.lifecycleEvent") {
+    on_lifecycle(session, params);
   } else if (method == "Runtime.bindingCalled") {
     on_binding_called(session, params);
   } else if (method == "Page.frameAttached") {
@@ -348,7 +305,9 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
   } else if (method == "Target.attachedToTarget") {
     const std::string child = string_member(params, "sessionId");
     const Json info = object_member(params, "targetInfo");
-    if (string_member(info, "type") == "iframe" && sessions_.count(session) != 0) {
+    if (session.empty() && string_member(info, "type") == "page" && page_target_.empty()) {
+      adopt_first_tab(child, string_member(info, "targetId"));
+    } else if (string_member(info, "type") == "iframe" && sessions_.count(session) != 0) {
       sessions_[child].target_id = string_member(info, "targetId");
       set_up_session(child, false, nullptr);
     } else {

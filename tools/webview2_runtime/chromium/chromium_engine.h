@@ -13,7 +13,8 @@
 //   - messages posted from the top document come through the web view, each iframe's through
 //     its frame object; ExecuteScript runs in the document it was asked for;
 //   - the page's pixels arrive as screencast frames and are painted into the web view's child
-//     window, whose mouse input goes back to the page;
+//     window, whose mouse and keyboard input go back to the page; the browser's own keys
+//     (reload, zoom) are carried out here, as the program's settings allow (page_keys.cpp);
 //   - a renderer's end (Target.targetCrashed) raises ProcessFailed for the page or the frame it
 //     ran, and the browser's end ProcessFailed and the environment's BrowserProcessExited; the
 //     next environment starts a new companion and browser (page_failures.cpp).
@@ -23,12 +24,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "devtools.h"
 #include "devtools/frame_map.h"
+#include "keyboard_input.h"
 #include "screen_view.h"
 #include "webview2_runtime/objects/controller.h"
 #include "webview2_runtime/objects/engine.h"
@@ -49,6 +54,7 @@ using standin::Webview;
 
 class ChromiumEngine final : public standin::Engine {
  public:
+  void warm_up() override;
   void start(Done done) override;
   void create_page(ComPtr<Controller> controller, Done done) override;
   void navigate(Webview& webview, const std::wstring& uri) override;
@@ -59,6 +65,7 @@ class ChromiumEngine final : public standin::Engine {
   void settings_changed() override;
   void bounds_changed(Controller& controller) override;
   void visibility_changed(Controller& controller) override;
+  void move_focus(Controller& controller, COREWEBVIEW2_MOVE_FOCUS_REASON reason) override;
   void closed(Webview& webview) override;
   void reload(Webview& webview) override;
 
@@ -72,6 +79,23 @@ class ChromiumEngine final : public standin::Engine {
     ComPtr<Frame> frame;
     std::string parent;
   };
+
+  // --- start-up: the browser and the first tab (page_start.cpp) ---
+  // Where the browser's start stands: begun at the program's first call, it ends on a thread of
+  // its own, which hands the link over once start() waits for it.
+  struct LinkStart {
+    std::mutex mutex;
+    bool finished = false;
+    bool awaited = false;  // start() waits: the opening thread posts the outcome
+    std::unique_ptr<RelayLink> link;
+    std::string error;
+  };
+  void open_link();
+  void link_opened();
+  void open_first_tab();
+  void adopt_first_tab(const std::string& session, const std::string& target);
+  void first_tab_ready(HRESULT hr);
+  void finish_page(Done done);
 
   // --- sessions and navigation (chromium_engine.cpp) ---
   void on_event(const std::string& session, const std::string& method, const Json& params);
@@ -112,8 +136,25 @@ class ChromiumEngine final : public standin::Engine {
   void start_screencast();
   void screen_moved();
   void on_screencast_frame(const std::string& session, const Json& params);
+  void on_lifecycle(const std::string& session, const Json& params);
   void on_mouse(const MouseEvent& event);
 
+  // --- keyboard, focus and the browser's own keys (page_keys.cpp) ---
+  void start_keyboard();
+  bool on_key(const KeyStroke& stroke);
+  void on_character(const std::string& text, const devtools::WindowsKey& key, bool system);
+  void on_insert_text(const std::string& text);
+  void on_focus(bool focused);
+  // Ctrl with the wheel, when zoom control is on: true when it zoomed.
+  bool zoom_by_wheel(const MouseEvent& event);
+  bool zoom_control() const;
+  bool browser_accelerators() const;
+
+  std::shared_ptr<LinkStart> link_start_;
+  std::vector<Done> starts_;  // start()s waiting for the browser
+  // The first tab is made as soon as the browser is there, before the program asks for it.
+  std::optional<HRESULT> first_tab_;  // its outcome, once known
+  Done page_waiting_;                 // create_page's, until then
   std::unique_ptr<DevTools> devtools_;
   ComPtr<Webview> webview_;
   ComPtr<Controller> controller_;
@@ -124,7 +165,16 @@ class ChromiumEngine final : public standin::Engine {
   std::unordered_map<std::string, FrameEntry> frames_;
   UINT64 navigation_ = 0;  // the top navigation under way
   UINT64 loading_ = 0;     // the committed one whose load has not finished
+  // Before the view: it sees the view's messages to the end.
+  std::unique_ptr<KeyboardInput> keyboard_;
   std::unique_ptr<ScreenView> screen_;
+  bool program_document_ = false;  // a document of the program's navigations has committed
+  bool page_painted_ = false;  // and has painted: its frames are shown
+  std::string held_frame_;     // until then, its newest frame (base64)
+  struct Metrics {
+    long width = 0, height = 0;  // CSS pixels
+    double scale = 0;
+  } applied_;  // the page's metrics as last sent
   std::wstring download_folder_;
   std::unordered_map<std::string, std::wstring> download_targets_;  // guid -> where it goes
   bool closed_ = false;

@@ -46,6 +46,7 @@ class DevTools {
   // there now would wait until a reload.
   bool crashed(const std::string& session) const { return commands_.crashed(session); }
   unsigned long browser_pid() const { return link_->browser_pid(); }
+  double browser_scale() const { return link_->browser_scale(); }
 
  private:
   void receive(const std::string& text);

@@ -113,7 +113,12 @@ void ChromiumEngine::on_browser_gone(const DevTools::BrowserExit& exit) {
 }
 
 void ChromiumEngine::forget_page() {
+  // The next start() opens a new link and makes a new first tab.
+  link_start_.reset();
+  first_tab_.reset();
+  page_waiting_ = nullptr;
   screen_.reset();
+  keyboard_.reset();  // after the view, which sends it messages to the end
   destroy_child_frames();
   sessions_.clear();
   contexts_ = devtools::FrameMap();
@@ -126,6 +131,10 @@ void ChromiumEngine::forget_page() {
   download_targets_.clear();
   closed_ = false;
   repaint_pending_ = false;
+  program_document_ = false;
+  page_painted_ = false;
+  held_frame_.clear();
+  applied_ = Metrics{};
 }
 
 }  // namespace duvrel::chromium_runtime

@@ -12,6 +12,7 @@
 #include "devtools/json.h"
 
 #include "runtime_config.h"
+#include "webview2_runtime/objects/scale_watch.h"
 
 namespace duvrel::chromium_runtime {
 namespace {
@@ -49,7 +50,8 @@ std::wstring environment_with(const std::wstring& entry) {
   return block;
 }
 
-bool start_companion(unsigned short port, const std::string& token, std::string& error) {
+bool start_companion(unsigned short port, const std::string& token, double scale,
+                     std::string& error) {
   const RuntimeConfig& config = runtime_config();
   if (config.companion.empty()) {
     error = "DUVREL_CHROMIUM_COMPANION names no companion program (duvrel-relay)";
@@ -58,6 +60,11 @@ bool start_companion(unsigned short port, const std::string& token, std::string&
   std::wstring command =
       L"\"" + config.companion + L"\" --relay-connect 127.0.0.1:" + std::to_wstring(port);
   if (config.headed) command += L" --headed";
+  if (scale != 1.0) {
+    wchar_t text[32];
+    swprintf(text, 32, L" --device-scale %.4g", scale);
+    command += text;
+  }
   if (config.browser_log) command += L" --browser-log";
   for (const ServedFolder& served : config.served) {
     // A quote cannot be passed inside a quoted argument; such a folder is not served.
@@ -145,7 +152,9 @@ std::unique_ptr<RelayLink> RelayLink::open(std::string& error) {
     closesocket(listener);
     return nullptr;
   }
-  if (!start_companion(ntohs(address.sin_port), token, error)) {
+  // The page's pixels come at the browser's scale: the screen's, so frames are physical pixels.
+  const double scale = standin::window_scale(nullptr);
+  if (!start_companion(ntohs(address.sin_port), token, scale, error)) {
     closesocket(listener);
     return nullptr;
   }
@@ -192,6 +201,7 @@ std::unique_ptr<RelayLink> RelayLink::open(std::string& error) {
             (hello && hello->is_object() ? (why.empty() ? std::string("unknown") : why) : ready);
     return nullptr;
   }
+  link->browser_scale_ = scale;
   link->browser_pid_ =
       static_cast<unsigned long>(devtools::integer_member(*hello, "browserPid").value_or(0));
   link->pending_ = std::move(after);

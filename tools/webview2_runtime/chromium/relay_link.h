@@ -6,7 +6,8 @@
 //      users can read);
 //   2. the first connection that sends exactly that token and a NUL is the companion; nothing
 //      else is accepted, and only one connection ever;
-//   3. the companion starts Chromium and says {"relay":"ready"} or {"relay":"failed",...};
+//   3. the companion starts Chromium (at the primary screen's scale) and says {"relay":"ready"} or
+//   {"relay":"failed",...};
 //   4. from then on both sides exchange NUL-terminated DevTools messages verbatim.
 // Under Wine a Unix process's handle cannot be waited on, so the companion watches the socket:
 // when this process ends, the socket closes and the companion ends the browser.
@@ -37,6 +38,8 @@ class RelayLink {
   // Sends one message (any thread). False once the connection is gone.
   bool send(const std::string& message);
   unsigned long browser_pid() const { return browser_pid_; }
+  // The device scale the browser was started with: the primary screen's.
+  double browser_scale() const { return browser_scale_; }
 
  private:
   explicit RelayLink(SOCKET socket) : socket_(socket) {}
@@ -44,6 +47,7 @@ class RelayLink {
 
   SOCKET socket_;
   unsigned long browser_pid_ = 0;
+  double browser_scale_ = 1.0;
   std::string pending_;  // bytes after the last complete message seen during the handshake
   std::mutex send_mutex_;
   std::atomic<bool> closed_{false};

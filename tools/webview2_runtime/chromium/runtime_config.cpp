@@ -68,6 +68,10 @@ const RuntimeConfig& runtime_config() {
       c.crash_on = standin::utf8(*v);
     c.headed = standin::environment_variable(L"DUVREL_CHROMIUM_HEADED").has_value();
     c.browser_log = standin::environment_variable(L"DUVREL_CHROMIUM_BROWSER_LOG").has_value();
+    if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_ZOOM_CONTROL"))
+      c.zoom_control = *v != L"0";
+    if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_BROWSER_ACCELERATORS"))
+      c.browser_accelerators = *v != L"0";
     return c;
   }();
   return config;

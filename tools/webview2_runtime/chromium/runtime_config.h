@@ -17,8 +17,13 @@
 //                               make a page that crashes on every load this way)
 //   DUVREL_CHROMIUM_HEADED      the browser runs headed (its own window on the display)
 //   DUVREL_CHROMIUM_BROWSER_LOG the browser's own diagnostics reach standard error
+// Tests only, to show what a setting of the program's does by running without it: "1" or "0"
+// overrides what the program set.
+//   DUVREL_CHROMIUM_ZOOM_CONTROL           IsZoomControlEnabled (Ctrl with plus, minus, 0, wheel)
+//   DUVREL_CHROMIUM_BROWSER_ACCELERATORS   AreBrowserAcceleratorKeysEnabled (F5, Ctrl+R, zoom keys)
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +43,8 @@ struct RuntimeConfig {
   std::string crash_on;
   bool headed = false;
   bool browser_log = false;
+  std::optional<bool> zoom_control;
+  std::optional<bool> browser_accelerators;
 };
 
 const RuntimeConfig& runtime_config();

@@ -7,11 +7,9 @@
 namespace duvrel::chromium_runtime {
 namespace {
 
-using Microsoft::WRL::ComPtr;
-
-constexpr wchar_t kClassName[] = L"DuvrelScreenView";
-// Far beyond any screen; keeps a hostile size from asking for gigabytes.
-constexpr UINT kMaxFrameSide = 8192;
+constexpr const wchar_t* kClassName = kScreenViewClass;
+// The decoder has a frame (or a refusal) waiting.
+constexpr UINT kFrameDecoded = WM_APP + 1;
 
 // The module this code is in: the test runtime is a DLL, and its window procedure lives there.
 HINSTANCE own_module() {
@@ -124,10 +122,16 @@ std::unique_ptr<ScreenView> ScreenView::create(HWND parent, RECT bounds, MouseSi
     hr = last_error_or(E_FAIL);
     return nullptr;
   }
+  // The decoder's thread only posts; a message to a window that has gone is dropped.
+  view->decoder_ =
+      std::make_unique<FrameDecoder>([hwnd] { PostMessageW(hwnd, kFrameDecoded, 0, 0); });
   return view;
 }
 
-ScreenView::~ScreenView() { hwnd_.reset(); }
+ScreenView::~ScreenView() {
+  decoder_.reset();  // joins its thread; a decode under way finishes first
+  hwnd_.reset();
+}
 
 void ScreenView::set_bounds(RECT bounds) {
   if (!hwnd_) return;
@@ -151,76 +155,26 @@ void ScreenView::clear() {
   if (hwnd_) InvalidateRect(hwnd_.get(), nullptr, FALSE);
 }
 
-HRESULT ScreenView::show_frame(std::string_view encoded) {
-  if (encoded.empty() || encoded.size() > MAXDWORD) return E_INVALIDARG;
-  if (!wic_) {
-    // Entering COM is the program's call. A thread that has not entered it may still reach the
-    // process's multithreaded apartment implicitly, which ends whenever its owner leaves: not a
-    // home for a factory this view keeps.
-    APTTYPE type{};
-    APTTYPEQUALIFIER qualifier{};
-    if (FAILED(CoGetApartmentType(&type, &qualifier)) ||
-        qualifier == APTTYPEQUALIFIER_IMPLICIT_MTA) {
-      return CO_E_NOTINITIALIZED;
-    }
-    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_PPV_ARGS(&wic_));
-    if (FAILED(hr)) return hr;
-  }
-  ComPtr<IWICStream> stream;
-  HRESULT hr = wic_->CreateStream(&stream);
-  // The decode finishes within this call, so the stream may read the caller's bytes in place.
-  if (SUCCEEDED(hr)) {
-    hr = stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(encoded.data())),
-                                      static_cast<DWORD>(encoded.size()));
-  }
-  ComPtr<IWICBitmapDecoder> decoder;
-  if (SUCCEEDED(hr)) {
-    hr = wic_->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                       &decoder);
-  }
-  ComPtr<IWICBitmapFrameDecode> frame;
-  if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
-  // Rows GDI draws as they are (JPEG frames are 24 bpp BGR) are copied out directly; anything else
-  // goes through the converter to 32 bpp BGRA. Wine's converter costs as much again as the decode.
-  WICPixelFormatGUID format{};
-  if (SUCCEEDED(hr)) hr = frame->GetPixelFormat(&format);
-  ComPtr<IWICBitmapSource> source = frame;
-  WORD bits_per_pixel = 32;
-  if (SUCCEEDED(hr) && IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
-    bits_per_pixel = 24;
-  } else if (SUCCEEDED(hr) && !IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA) &&
-             !IsEqualGUID(format, GUID_WICPixelFormat32bppBGR)) {
-    ComPtr<IWICFormatConverter> converter;
-    hr = wic_->CreateFormatConverter(&converter);
-    if (SUCCEEDED(hr)) {
-      hr = converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
-                                 nullptr, 0.0, WICBitmapPaletteTypeCustom);
-    }
-    source = converter;
-  }
-  UINT width = 0, height = 0;
-  if (SUCCEEDED(hr)) hr = source->GetSize(&width, &height);
-  if (SUCCEEDED(hr) &&
-      (width == 0 || height == 0 || width > kMaxFrameSide || height > kMaxFrameSide)) {
-    hr = WINCODEC_ERR_IMAGESIZEOUTOFRANGE;
-  }
-  if (FAILED(hr)) return hr;
+void ScreenView::show_frame(std::string data, FrameData kind) {
+  if (decoder_) decoder_->submit(std::move(data), kind);
+}
 
-  // Decoded into the spare buffer, which becomes the shown one only once the whole frame is there;
-  // the two buffers take turns, so a stream of frames of one size allocates nothing.
-  // GDI wants every row to start on a 4-byte boundary.
-  const UINT stride = (width * bits_per_pixel / 8 + 3) & ~3u;
-  spare_.resize(static_cast<size_t>(stride) * height);
-  hr = source->CopyPixels(nullptr, stride, static_cast<UINT>(spare_.size()), spare_.data());
-  if (FAILED(hr)) return hr;  // a stream cut short fails here; the shown frame stays
-
-  pixels_.swap(spare_);
-  bits_per_pixel_ = bits_per_pixel;
-  frame_width_ = static_cast<LONG>(width);
-  frame_height_ = static_cast<LONG>(height);
-  if (hwnd_) InvalidateRect(hwnd_.get(), nullptr, FALSE);
-  return S_OK;
+// Takes in the newest decoded frame, if the decoder has one.
+void ScreenView::take_decoded() {
+  if (!decoder_) return;
+  FrameDecoder::Outcome outcome = decoder_->take();
+  if (outcome.frame) {
+    decoder_->recycle(std::exchange(pixels_, std::move(outcome.frame->pixels)));
+    bits_per_pixel_ = outcome.frame->bits_per_pixel;
+    frame_width_ = outcome.frame->width;
+    frame_height_ = outcome.frame->height;
+    if (hwnd_) InvalidateRect(hwnd_.get(), nullptr, FALSE);
+  }
+  // Callbacks last: one may destroy the view's frames' source, not the view.
+  for (HRESULT refused : outcome.refused) {
+    if (on_frame_) on_frame_(refused);
+  }
+  if (outcome.frame && on_frame_) on_frame_(S_OK);
 }
 
 LRESULT CALLBACK ScreenView::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -240,6 +194,7 @@ LRESULT CALLBACK ScreenView::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
 }
 
 LRESULT ScreenView::handle(UINT msg, WPARAM wp, LPARAM lp) {
+  if (LRESULT result = 0; filter_ && filter_(hwnd_.get(), msg, wp, lp, &result)) return result;
   // Button messages: what each one reports (a click count of 0 for a release).
   struct ButtonMessage {
     UINT msg;
@@ -269,6 +224,9 @@ LRESULT ScreenView::handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;  // WM_PAINT covers every pixel; erasing first would flicker
     case WM_PAINT:
       paint();
+      return 0;
+    case kFrameDecoded:
+      take_decoded();
       return 0;
     case WM_MOUSEMOVE: {
       last_point_ = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};

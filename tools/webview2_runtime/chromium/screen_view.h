@@ -1,14 +1,14 @@
 // The web view's child window in the Chromium-backed test runtime: it shows the page's pixels as
 // they arrive in screencast frames (JPEG or PNG bytes) and turns mouse input over it into events
-// the runtime forwards to the browser.
+// the runtime forwards to the browser; its keyboard, IME and focus messages go to a message filter
+// first (keyboard_input.h).
 //
-// Everything runs on the thread that created the view (the program's UI thread, which has entered
-// COM). The view must be destroyed before that thread leaves COM: it keeps a WIC factory.
+// Everything runs on the thread that created the view (the program's UI thread), except decoding:
+// frames are decoded on the view's own thread (frame_decoder.h), which enters COM itself, and the
+// finished pixels come back through the view's window messages.
 #pragma once
 
-#include <wincodec.h>
 #include <windows.h>
-#include <wrl/client.h>
 
 #include <cstdint>
 #include <functional>
@@ -16,18 +16,23 @@
 #include <string_view>
 #include <vector>
 
+#include "devtools/key_event.h"
+#include "frame_decoder.h"
 #include "shell/win32/unique_handle.h"
 
 namespace duvrel::chromium_runtime {
+
+// The view's window class, by which tests find the window.
+inline constexpr wchar_t kScreenViewClass[] = L"DuvrelScreenView";
 
 enum class MouseEventType { pressed, released, moved, wheel };
 enum class MouseButton { none, left, middle, right };
 
 // Modifier and button bits as the browser's input protocol counts them.
-inline constexpr int kModifierAlt = 1;
-inline constexpr int kModifierCtrl = 2;
-inline constexpr int kModifierMeta = 4;
-inline constexpr int kModifierShift = 8;
+using devtools::kModifierAlt;
+using devtools::kModifierCtrl;
+using devtools::kModifierMeta;
+using devtools::kModifierShift;
 inline constexpr int kButtonsLeft = 1;
 inline constexpr int kButtonsRight = 2;
 inline constexpr int kButtonsMiddle = 4;
@@ -50,6 +55,9 @@ struct MouseEvent {
 
 // Called from the view's window procedure; it must not destroy the view.
 using MouseSink = std::function<void(const MouseEvent&)>;
+// Sees the view's messages before the view does (keyboard, IME, focus): true when it handled one,
+// with the result in `*result`. It must not destroy the view.
+using MessageFilter = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT* result)>;
 
 class ScreenView {
  public:
@@ -67,14 +75,20 @@ class ScreenView {
   // Shown where the frame does not reach, and everywhere before the first frame.
   void set_background(COLORREF colour);
 
-  // Decodes a frame (JPEG or PNG bytes) and shows it 1:1 at the top left. A frame that does not
-  // decode is refused with the decoder's HRESULT and the previous frame stays. CO_E_NOTINITIALIZED
-  // when the thread has not entered COM.
-  HRESULT show_frame(std::string_view encoded);
+  // Queues a frame (JPEG or PNG bytes, or base64 text of them) to be decoded and shown 1:1 at the
+  // top left. Frames show in the order given; one that has not begun decoding when a newer one
+  // comes is dropped. A frame that does not decode is refused with the decoder's HRESULT and the
+  // previous frame stays.
+  void show_frame(std::string data, FrameData kind = FrameData::bytes);
+  // Called on the view's thread for each outcome of show_frame: S_OK when a frame was taken in
+  // (a dropped one has none), the HRESULT when one was refused.
+  void set_on_frame(std::function<void(HRESULT)> callback) { on_frame_ = std::move(callback); }
   // Drops the frame shown: the background again (the page's process has gone).
   void clear();
   bool has_frame() const { return frame_width_ > 0; }
   SIZE frame_size() const { return {frame_width_, frame_height_}; }
+
+  void set_message_filter(MessageFilter filter) { filter_ = std::move(filter); }
 
   // Called once, after the first paint that put a frame on the screen.
   void set_on_painted(std::function<void()> callback) { on_painted_ = std::move(callback); }
@@ -88,22 +102,25 @@ class ScreenView {
   void on_wheel(bool horizontal, WPARAM wp, LPARAM lp);
   void on_capture_lost();
   void emit(MouseEvent event, WPARAM wp);
+  void take_decoded();
 
   MouseSink sink_;
+  MessageFilter filter_;
   shell::unique_hwnd hwnd_;
-  Microsoft::WRL::ComPtr<IWICImagingFactory> wic_;
-  // 24 bpp BGR or 32 bpp BGRA, top-down, each row padded to a multiple of 4 bytes.
+  // As DecodedFrame has them.
   std::vector<std::uint8_t> pixels_;
-  std::vector<std::uint8_t> spare_;  // the next frame while it decodes
   LONG frame_width_ = 0;
   LONG frame_height_ = 0;
   WORD bits_per_pixel_ = 32;
   COLORREF background_ = RGB(255, 255, 255);
   std::function<void()> on_painted_;
+  std::function<void(HRESULT)> on_frame_;
   bool painted_frame_ = false;
   int held_buttons_ = 0;      // kButtons* bits of the presses this view has seen and not released
   int last_click_count_ = 1;  // the release of a double click counts 2 too
   POINT last_point_{};
+  // Made with the window, and destroyed first: its thread posts to the window.
+  std::unique_ptr<FrameDecoder> decoder_;
 };
 
 }  // namespace duvrel::chromium_runtime

@@ -30,6 +30,9 @@ class Engine {
   using Done = std::function<void(HRESULT)>;
   virtual ~Engine() = default;
 
+  // The program asked which runtime version is there, which it does before asking for an
+  // environment: an engine that takes long to start may begin now.
+  virtual void warm_up() {}
   // Environment creation was asked for: call `done` (on the UI thread) once web views can be
   // made, or with the failure.
   virtual void start(Done done) = 0;
@@ -49,6 +52,9 @@ class Engine {
   virtual void settings_changed() {}
   virtual void bounds_changed(Controller&) {}
   virtual void visibility_changed(Controller&) {}
+  // MoveFocus: the web view's window takes the keyboard focus (for the next and previous reasons,
+  // at the page's first or last element).
+  virtual void move_focus(Controller&, COREWEBVIEW2_MOVE_FOCUS_REASON) {}
   virtual void closed(Webview&) {}
 };
 

@@ -301,6 +301,7 @@ HRESULT available_version(PCWSTR browser_folder, LPWSTR* version) {
   if (version == nullptr) return E_POINTER;
   *version = nullptr;
   if (const std::optional<HRESULT> failure = config().fail_version) return *failure;
+  engine().warm_up();
   return out_string(version, config().browser_version);
 }
 

@@ -50,6 +50,10 @@ class Settings final : public Versioned<ICoreWebView2Settings9> {
 
   // --- what a browser engine reads ---
   bool script_enabled() const { return IsScriptEnabled_ != FALSE; }
+  bool zoom_control_enabled() const { return IsZoomControlEnabled_ != FALSE; }
+  bool browser_accelerator_keys_enabled() const {
+    return AreBrowserAcceleratorKeysEnabled_ != FALSE;
+  }
   // The user agent the host set, if it set one.
   const std::wstring* user_agent_override() const { return user_agent_set_ ? &user_agent_ : nullptr; }
 

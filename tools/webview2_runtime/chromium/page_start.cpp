@@ -1,0 +1,143 @@
+// Start-up: the companion and the browser, begun at the program's first call into the runtime, and
+// the first tab, made and set up as soon as the browser is there. By the time the program asks for
+// its web view, the browser's own start has been under way since before the program's window was
+// made, and the tab is usually waiting.
+#include <cstdio>
+#include <thread>
+
+#include "chromium_engine.h"
+
+namespace duvrel::chromium_runtime {
+
+using standin::record;
+
+void ChromiumEngine::warm_up() {
+  if (!devtools_) open_link();
+}
+
+void ChromiumEngine::start(Done done) {
+  if (devtools_) {
+    done(devtools_->connected() ? S_OK : HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+    return;
+  }
+  starts_.push_back(std::move(done));
+  open_link();
+  bool finished = false;
+  {
+    std::lock_guard lock(link_start_->mutex);
+    finished = link_start_->finished;
+    link_start_->awaited = true;
+  }
+  // Through the messages in either case, as the runtime's answers come.
+  if (finished) standin::post([this] { link_opened(); });
+}
+
+// Starting the companion and the browser takes a while: off the UI thread. The thread posts only
+// once start() waits, which is after the runtime's dispatcher is there.
+void ChromiumEngine::open_link() {
+  if (link_start_) return;
+  link_start_ = std::make_shared<LinkStart>();
+  std::thread([this, state = link_start_] {
+    std::string error;
+    std::unique_ptr<RelayLink> link = RelayLink::open(error);
+    bool awaited = false;
+    {
+      std::lock_guard lock(state->mutex);
+      state->link = std::move(link);
+      state->error = std::move(error);
+      state->finished = true;
+      awaited = state->awaited;
+    }
+    if (awaited) standin::post([this] { link_opened(); });
+  }).detach();
+}
+
+void ChromiumEngine::link_opened() {
+  if (devtools_ || starts_.empty()) return;  // handled already
+  std::unique_ptr<RelayLink> link;
+  std::string error;
+  {
+    std::lock_guard lock(link_start_->mutex);
+    link = std::move(link_start_->link);
+    error = link_start_->error;
+  }
+  std::vector<Done> starts = std::move(starts_);
+  starts_.clear();
+  if (!link) {
+    std::fprintf(stderr, "chromium runtime: %s\n", error.c_str());
+    record({{"event", "browser_failed"}, {"error", error}});
+    for (Done& done : starts) done(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    return;
+  }
+  devtools_ = std::make_unique<DevTools>(
+      std::move(link),
+      [this](const std::string& session, const std::string& method, const Json& params) {
+        on_event(session, method, params);
+      },
+      [this](const DevTools::BrowserExit& exit) { on_browser_gone(exit); });
+  record({{"event", "browser_started"}, {"pid", devtools_->browser_pid()}});
+  // Titles and windows a page opens come from target discovery.
+  devtools_->send("", "Target.setDiscoverTargets", {{"discover", true}});
+  start_downloads();
+  open_first_tab();
+  for (Done& done : starts) done(S_OK);
+}
+
+// The browser's own first tab is the web view's: attached as the browser's auto-attach finds it
+// (as the development host takes its first page), with no round trips to make and attach another.
+// A browser that opened none gets one made.
+void ChromiumEngine::open_first_tab() {
+  devtools_->send("", "Target.setAutoAttach",
+                  {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}},
+                  [this](const Json&, const std::string& error) {
+                    if (!error.empty()) {
+                      first_tab_ready(E_FAIL);
+                    } else if (page_target_.empty()) {
+                      // Attached as it is made, like any page of the browser's.
+                      devtools_->send("", "Target.createTarget", {{"url", "about:blank"}});
+                    }
+                  });
+}
+
+// The tab and its session, set up with everything that does not need the program's web view.
+void ChromiumEngine::adopt_first_tab(const std::string& session, const std::string& target) {
+  page_target_ = target;
+  page_session_ = session;
+  sessions_[page_session_].target_id = page_target_;
+  set_up_session(page_session_, true, [this] { first_tab_ready(S_OK); });
+}
+
+void ChromiumEngine::first_tab_ready(HRESULT hr) {
+  first_tab_ = hr;
+  if (page_waiting_) finish_page(std::exchange(page_waiting_, nullptr));
+}
+
+void ChromiumEngine::create_page(ComPtr<Controller> controller, Done done) {
+  if (!devtools_ || !devtools_->connected() || webview_) {
+    done(HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+    return;
+  }
+  controller_ = controller;
+  webview_ = controller->webview();
+  if (first_tab_) {
+    finish_page(std::move(done));
+  } else {
+    page_waiting_ = std::move(done);
+  }
+}
+
+// The program's part of the tab: its requests, scripts, settings, bounds and the window.
+void ChromiumEngine::finish_page(Done done) {
+  if (FAILED(*first_tab_)) {
+    done(*first_tab_);
+    return;
+  }
+  update_interception();
+  sync_scripts(page_session_);
+  apply_settings();
+  apply_bounds();
+  start_screen();
+  done(S_OK);
+}
+
+}  // namespace duvrel::chromium_runtime
