@@ -46,17 +46,22 @@ struct Bridge {
 };
 
 std::string header_name(FuzzedDataProvider& in) {
-  static const char* const kNames[] = {"Content-Type", "Origin", "Duvrel-Callback", "Duvrel-Error",
-                                       "Duvrel-Invoke-Key", "Duvrel-Channel-Id", "content-type",
-                                       "ORIGIN"};
+  static const char* const kNames[] = {
+      "Content-Type",      "Origin",       "Duvrel-Callback", "Duvrel-Error", "Duvrel-Invoke-Key",
+      "Duvrel-Channel-Id", "content-type", "ORIGIN"};
   if (in.ConsumeBool()) return kNames[in.ConsumeIntegralInRange<std::size_t>(0, 7)];
   return in.ConsumeRandomLengthString(64);
 }
 
 std::string header_value(FuzzedDataProvider& in) {
-  static const char* const kValues[] = {"application/json", "application/octet-stream",
-                                        "text/plain", "https://app.duvrelstudy.com",
-                                        "http://duvrel.localhost", "7", "+4294967295", ""};
+  static const char* const kValues[] = {"application/json",
+                                        "application/octet-stream",
+                                        "text/plain",
+                                        "https://app.duvrelstudy.com",
+                                        "http://duvrel.localhost",
+                                        "7",
+                                        "+4294967295",
+                                        ""};
   if (in.ConsumeBool()) return kValues[in.ConsumeIntegralInRange<std::size_t>(0, 7)];
   return in.ConsumeRandomLengthString(256);
 }
@@ -77,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t flags = in.ConsumeIntegral<std::uint8_t>();
   net::Request request;
   static const char* const kMethods[] = {"POST", "OPTIONS", "GET", "post"};
-  request.method = (flags & 3) == 3 && in.ConsumeBool() ? in.ConsumeRandomLengthString(8)
-                                                        : kMethods[flags & 3];
+  request.method =
+      (flags & 3) == 3 && in.ConsumeBool() ? in.ConsumeRandomLengthString(8) : kMethods[flags & 3];
   request.url = ((flags & 4) ? "ipc://localhost/" : "http://ipc.localhost/") +
                 in.ConsumeRandomLengthString(512);
   const bool with_key = (flags & 8) == 0;

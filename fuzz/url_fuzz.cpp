@@ -48,8 +48,10 @@ void check(const Url& url) {
   if (origin != "null") {
     const auto origin_url = Url::parse(origin);
     if (!origin_url) fail("origin does not parse", origin, origin_url.error().message);
-    if (origin_url->origin() != origin) fail("origin is not its own origin", origin, origin_url->origin());
-    if (!url.is_special() && url.scheme() != "blob") fail("tuple origin for a non-special scheme", href, origin);
+    if (origin_url->origin() != origin)
+      fail("origin is not its own origin", origin, origin_url->origin());
+    if (!url.is_special() && url.scheme() != "blob")
+      fail("tuple origin for a non-special scheme", href, origin);
   }
   if (url.is_special() && url.scheme() != "file" && url.host().empty()) {
     fail("special URL without a host", href, "");

@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev googletest libbenchmark-dev nlohmann-json3-dev libbrotli-dev brotli
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xdotool x11-utils imagemagick
-  python3-pefile llvm clang libclang-rt-14-dev
+  python3-pefile llvm clang libclang-rt-14-dev clang-format
   chromium dpkg-dev
   gnuplot-nox libx11-dev
   nsis wixl osslsigncode openssl bc
@@ -31,7 +31,7 @@ fi
 
 # Fail loudly if anything essential is still missing.
 for tool in cmake g++ x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wine Xvfb brotli \
-            makensis wixl osslsigncode faketime msiinfo; do
+            makensis wixl osslsigncode faketime msiinfo clang-format; do
   command -v "$tool" >/dev/null || { echo "setup: $tool not found after install" >&2; exit 1; }
 done
 test -x /usr/lib/chromium/chromium || { echo "setup: chromium not found after install" >&2; exit 1; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks that src/'s includes follow its layers, builds the presets and runs every test suite:
-# host unit tests (also under the sanitizers), browser tests, the fuzz targets briefly, the
-# Windows tests under Wine + Xvfb, and the release's reproducibility (two builds from fresh clones
-# compared byte for byte). Installs what it needs first.
+# Checks that src/'s includes follow its layers and that the C and C++ sources follow
+# .clang-format, builds the presets and runs every test suite: host unit tests (also under the
+# sanitizers), browser tests, the fuzz targets briefly, the Windows tests under Wine + Xvfb, and
+# the release's reproducibility (two builds from fresh clones compared byte for byte). Installs
+# what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,8 @@ scripts/setup.sh
 
 echo "== layers: includes of src/"
 scripts/check-layers.py
+echo "== format: C and C++ files against .clang-format"
+scripts/check-format.sh
 
 run_preset() {
   local preset=$1

@@ -66,8 +66,8 @@ std::string asset_key_from_path(std::string_view path) {
   const Prefix prefix = parse_prefix(path);
   const std::string_view rest = path.substr(prefix.length);
   // A path with neither root nor prefix counts from the root.
-  const bool root = prefix.length == 0 || prefix.implicit_root ||
-                    (!rest.empty() && is_separator(rest.front()));
+  const bool root =
+      prefix.length == 0 || prefix.implicit_root || (!rest.empty() && is_separator(rest.front()));
 
   std::string key;
   key.reserve(path.size() + 2);

@@ -5,7 +5,8 @@
 namespace duvrel::assets {
 
 AssetTable builtin_assets() {
-  static constexpr AssetTableData<generated::kBuiltinAssets.size()> kTable(generated::kBuiltinAssets);
+  static constexpr AssetTableData<generated::kBuiltinAssets.size()> kTable(
+      generated::kBuiltinAssets);
   return AssetTable(kTable);
 }
 

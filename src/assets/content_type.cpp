@@ -21,7 +21,8 @@ std::string_view content_type_for(std::string_view path, std::span<const std::ui
   }
   const net::ExtensionType* known = net::find_extension_type(extension);
   if (known != nullptr && known->use == net::ExtensionUse::text) return known->type;
-  if (auto sniffed = net::sniff_mime_type(body); sniffed && *sniffed != "text/plain") return *sniffed;
+  if (auto sniffed = net::sniff_mime_type(body); sniffed && *sniffed != "text/plain")
+    return *sniffed;
   if (known != nullptr && known->use == net::ExtensionUse::fallback) return known->type;
   return kDefaultType;
 }

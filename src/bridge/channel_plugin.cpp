@@ -36,8 +36,8 @@ InvokeReply channel_fetch(const InvokeRequest& request, ChannelStore& store) {
 Plugin make_channel_plugin(std::shared_ptr<ChannelStore> store) {
   Plugin plugin;
   plugin.name = std::string(kChannelGroup);
-  plugin.handle_command = [store = std::move(store)](const PluginCall& call)
-      -> std::optional<InvokeReply> {
+  plugin.handle_command =
+      [store = std::move(store)](const PluginCall& call) -> std::optional<InvokeReply> {
     if (call.command != kChannelFetchCommand) return std::nullopt;
     return channel_fetch(call.request, *store);
   };

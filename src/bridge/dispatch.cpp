@@ -8,8 +8,7 @@
 namespace duvrel::bridge {
 
 std::optional<std::string> apply_gate(const PermissionSet& permissions,
-                                      std::string_view command_key,
-                                      const WebViewContext& webview,
+                                      std::string_view command_key, const WebViewContext& webview,
                                       const RequestOrigin& origin) {
   const CommandKey key = parse_command_key(command_key);
   // Application commands have no manifest to check against; a local page may call them.

@@ -25,8 +25,8 @@ struct BridgeState {
 // ACL" with the key as received), or nothing when the request may go on. The permission set's
 // lock is held only inside this call.
 std::optional<std::string> apply_gate(const PermissionSet& permissions,
-                                      std::string_view command_key,
-                                      const WebViewContext& webview, const RequestOrigin& origin);
+                                      std::string_view command_key, const WebViewContext& webview,
+                                      const RequestOrigin& origin);
 
 DispatchOutcome dispatch(const InvokeRequest& request, const WebViewContext& webview,
                          const BridgeState& state);

@@ -184,7 +184,8 @@ Result<InvokeRequest> parse_endpoint_request(
       if (Result<Unit> checked = check_json(text); !checked) return checked.error();
       request.body = nlohmann::json::object();
     } else {
-      const std::string_view text(reinterpret_cast<const char*>(http.body.data()), http.body.size());
+      const std::string_view text(reinterpret_cast<const char*>(http.body.data()),
+                                  http.body.size());
       Result<nlohmann::json> value = read_json(text);
       if (!value) return value.error();
       request.body = std::move(value).value();

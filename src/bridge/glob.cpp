@@ -102,7 +102,8 @@ Result<Glob> Glob::compile(std::string_view pattern) {
         ++j;
       }
     }
-    if (!closed) return make_error("unclosed character set in glob pattern: " + std::string(pattern));
+    if (!closed)
+      return make_error("unclosed character set in glob pattern: " + std::string(pattern));
     glob.tokens_.push_back(std::move(token));
     i = j + 1;
   }

@@ -15,7 +15,8 @@ bool invoke_key_matches(std::string_view presented, std::string_view expected) {
   const std::string_view reference = same_length ? expected : presented;
   unsigned difference = same_length ? 0u : 1u;
   for (std::size_t i = 0; i < presented.size(); ++i) {
-    difference |= static_cast<unsigned char>(presented[i]) ^ static_cast<unsigned char>(reference[i]);
+    difference |=
+        static_cast<unsigned char>(presented[i]) ^ static_cast<unsigned char>(reference[i]);
   }
   // Launder through a volatile so the compiler cannot turn the loop into an early exit.
   volatile unsigned result = difference;

@@ -97,11 +97,9 @@ Result<InvokeRequest> parse_page_message(std::string_view text, std::string_view
   return request;
 }
 
-std::optional<std::string> handle_page_message(std::string_view text,
-                                               std::string_view document_url,
+std::optional<std::string> handle_page_message(std::string_view text, std::string_view document_url,
                                                const WebViewContext& webview,
-                                               const BridgeState& state,
-                                               std::size_t max_escaped) {
+                                               const BridgeState& state, std::size_t max_escaped) {
   Result<InvokeRequest> request = parse_page_message(text, document_url);
   if (!request) return console_error_script(request.error().message);
   DispatchOutcome outcome = dispatch(*request, webview, state);

@@ -20,8 +20,7 @@ Result<InvokeRequest> parse_page_message(std::string_view text, std::string_view
 
 // Handles one posted message. Returns the script to evaluate in the posting document, or
 // nothing when the message must go unanswered (a wrong invoke key).
-std::optional<std::string> handle_page_message(std::string_view text,
-                                               std::string_view document_url,
+std::optional<std::string> handle_page_message(std::string_view text, std::string_view document_url,
                                                const WebViewContext& webview,
                                                const BridgeState& state,
                                                std::size_t max_escaped = kMaxEscapedLiteral);

@@ -59,7 +59,8 @@ std::vector<TemplateValue> page_name_values() {
 std::string make_init_script(std::string_view invoke_key) {
   // The encoder goes in first so that the names and values after it fill its placeholders too;
   // the key goes in last.
-  std::vector<TemplateValue> values = {{"process_ipc_message", text(templates::process_ipc_message)}};
+  std::vector<TemplateValue> values = {
+      {"process_ipc_message", text(templates::process_ipc_message)}};
   for (TemplateValue& v : page_name_values()) values.push_back(std::move(v));
   values.push_back({"os_name", text(kPageOsName)});
   values.push_back({"channel_fetch_command", text(kChannelFetchKey)});
@@ -81,8 +82,8 @@ std::string make_message_shim() { return fill(templates::message_shim); }
 std::string make_marker_script() { return fill(templates::marker); }
 
 std::string make_metadata_script(std::string_view window_label, std::string_view webview_label) {
-  return fill(templates::metadata, {{"window_label", text(window_label)},
-                                    {"webview_label", text(webview_label)}});
+  return fill(templates::metadata,
+              {{"window_label", text(window_label)}, {"webview_label", text(webview_label)}});
 }
 
 std::string make_bundle_script(const WebViewScriptSettings& settings) {

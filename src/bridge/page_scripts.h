@@ -22,7 +22,8 @@ namespace duvrel::bridge {
 inline constexpr std::string_view kPageOsName = "windows";
 inline constexpr std::string_view kPathSeparator = "\\";
 inline constexpr std::string_view kPathDelimiter = ";";
-inline constexpr std::string_view kEventDeliveryFunction = "__internal_unstable_listeners_function_id__";
+inline constexpr std::string_view kEventDeliveryFunction =
+    "__internal_unstable_listeners_function_id__";
 inline constexpr std::string_view kListenerRegistry = "__internal_unstable_listeners_object_id__";
 inline constexpr std::string_view kBrownfieldPattern = "brownfield";
 // Errors the scripts reject calls with.

@@ -48,8 +48,7 @@ bool context_matches(const GrantContext& context, const RequestOrigin& origin) {
 
 std::optional<std::vector<Grant>> resolve_access(const PermissionSet& set,
                                                  std::string_view command_key,
-                                                 std::string_view window,
-                                                 std::string_view webview,
+                                                 std::string_view window, std::string_view webview,
                                                  const RequestOrigin& origin) {
   if (auto denied = set.denied.find(command_key); denied != set.denied.end()) {
     for (const Grant& grant : denied->second) {
@@ -92,7 +91,8 @@ PermissionSet make_permission_set() {
       manifest.default_set.permissions.push_back("allow-" + kebab(command));
       add_command_permissions(manifest, command);
     }
-    for (std::string_view command : group.other_commands) add_command_permissions(manifest, command);
+    for (std::string_view command : group.other_commands)
+      add_command_permissions(manifest, command);
     set.manifests.emplace(std::string(kManifestPrefix) + std::string(group.group),
                           std::move(manifest));
   }

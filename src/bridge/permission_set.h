@@ -80,8 +80,7 @@ class PermissionSet {
   // Resolves access under the set's lock, held for the two lookups only; the kept grants are
   // copied out so that nothing is dispatched while the lock is held. Nothing: refused.
   std::optional<std::vector<Grant>> check_access(std::string_view command_key,
-                                                 std::string_view window,
-                                                 std::string_view webview,
+                                                 std::string_view window, std::string_view webview,
                                                  const RequestOrigin& origin) const;
 
  private:
@@ -92,8 +91,7 @@ class PermissionSet {
 // context matches and whose web view or window patterns match, in table order.
 std::optional<std::vector<Grant>> resolve_access(const PermissionSet& set,
                                                  std::string_view command_key,
-                                                 std::string_view window,
-                                                 std::string_view webview,
+                                                 std::string_view window, std::string_view webview,
                                                  const RequestOrigin& origin);
 
 bool context_matches(const GrantContext& context, const RequestOrigin& origin);

@@ -39,8 +39,7 @@ void PluginRegistry::page_load(const WebViewContext& webview, const PageLoad& ev
   }
 }
 
-std::optional<InvokeReply> PluginRegistry::invoke(std::string_view group,
-                                                  std::string_view command,
+std::optional<InvokeReply> PluginRegistry::invoke(std::string_view group, std::string_view command,
                                                   const InvokeRequest& request,
                                                   const WebViewContext& webview) const {
   std::lock_guard guard(lock_);

@@ -13,14 +13,16 @@ inline constexpr std::string_view kNotFoundText = "Command {} not found";
 inline constexpr std::string_view kOnlyPostAndOptionsText = "only POST and OPTIONS are allowed";
 inline constexpr std::string_view kNoWebViewText = "failed to acquire webview reference";
 inline constexpr std::string_view kUnknownContentTypeText = "unknown content type";
-inline constexpr std::string_view kNotImplementedContentTypeText = "content type {} is not implemented";
+inline constexpr std::string_view kNotImplementedContentTypeText =
+    "content type {} is not implemented";
 inline constexpr std::string_view kMissingOriginText = "missing Origin header";
 inline constexpr std::string_view kOriginNotStringText = "Origin header value must be a string";
 inline constexpr std::string_view kOriginNotUrlText = "Origin header is not a valid URL";
 // "missing <header> header", "<header> header value must be a string", "... a numeric string".
 inline constexpr std::string_view kMissingHeaderText = "missing {} header";
 inline constexpr std::string_view kHeaderNotStringText = "{} header value must be a string";
-inline constexpr std::string_view kHeaderNotNumericText = "{} header value must be a numeric string";
+inline constexpr std::string_view kHeaderNotNumericText =
+    "{} header value must be a numeric string";
 
 // Channel plugin.
 inline constexpr std::string_view kMissingChannelIdText = "missing channel id header";

@@ -113,7 +113,8 @@ Result<UrlPattern> UrlPattern::parse(std::string_view text) {
   }
   const std::size_t slash = rest.find('/');
   std::string_view authority = rest.substr(0, slash);
-  std::string_view path = slash == std::string_view::npos ? std::string_view("/") : rest.substr(slash);
+  std::string_view path =
+      slash == std::string_view::npos ? std::string_view("/") : rest.substr(slash);
   std::string_view port;
   if (std::size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
     port = authority.substr(colon + 1);

@@ -19,8 +19,7 @@ struct SourceLocation {
   }
 };
 
-[[noreturn]] void fatal(std::string_view message,
-                        SourceLocation where = SourceLocation::current());
+[[noreturn]] void fatal(std::string_view message, SourceLocation where = SourceLocation::current());
 
 // Names the calling thread in fatal reports (and, on Windows, in the OS thread description).
 void set_current_thread_name(std::string_view name);

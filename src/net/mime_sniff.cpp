@@ -32,7 +32,9 @@ std::uint32_t be32(Bytes b, std::size_t at) {
   return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
          std::uint32_t{b[at + 2]} << 8 | b[at + 3];
 }
-std::uint32_t le16(Bytes b, std::size_t at) { return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8; }
+std::uint32_t le16(Bytes b, std::size_t at) {
+  return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8;
+}
 std::uint32_t le32(Bytes b, std::size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
 
 std::string_view text(Bytes b, std::size_t at, std::size_t n) {
@@ -57,9 +59,23 @@ std::size_t skip_whitespace(Bytes b) {
 
 // Letters compare without regard to case (the standard's 0xDF mask); every signature is ended
 // by a tag-terminating byte, a space or ">".
-constexpr std::string_view kHtmlSignatures[] = {
-    "<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1", "<DIV", "<FONT", "<TABLE",
-    "<A",             "<STYLE", "<TITLE", "<B", "<BODY", "<BR", "<P", "<!--"};
+constexpr std::string_view kHtmlSignatures[] = {"<!DOCTYPE HTML",
+                                                "<HTML",
+                                                "<HEAD",
+                                                "<SCRIPT",
+                                                "<IFRAME",
+                                                "<H1",
+                                                "<DIV",
+                                                "<FONT",
+                                                "<TABLE",
+                                                "<A",
+                                                "<STYLE",
+                                                "<TITLE",
+                                                "<B",
+                                                "<BODY",
+                                                "<BR",
+                                                "<P",
+                                                "<!--"};
 
 Type html(Bytes b) {
   const Bytes header = b.first(std::min(b.size(), kSniffHeaderBytes));
@@ -67,7 +83,8 @@ Type html(Bytes b) {
   for (std::string_view sig : kHtmlSignatures) {
     if (!has(header, s, sig.size() + 1)) continue;
     bool same = true;
-    for (std::size_t i = 0; i < sig.size() && same; ++i) same = ascii_upper(header[s + i]) == sig[i];
+    for (std::size_t i = 0; i < sig.size() && same; ++i)
+      same = ascii_upper(header[s + i]) == sig[i];
     const std::uint8_t end = header[s + sig.size()];
     if (same && (end == 0x20 || end == 0x3E)) return "text/html";
   }
@@ -92,13 +109,26 @@ Type iso_media(Bytes b) {
     std::string_view type;
   };
   static constexpr Brand kBrands[] = {
-      {"avif", "image/avif"},        {"avis", "image/avif"},         {"heic", "image/heic"},
-      {"heix", "image/heic"},        {"heim", "image/heic"},         {"heis", "image/heic"},
-      {"hevc", "image/heic-sequence"}, {"hevx", "image/heic-sequence"}, {"mif1", "image/heif"},
-      {"msf1", "image/heif-sequence"}, {"crx ", "image/x-canon-cr3"},  {"M4A ", "audio/mp4"},
-      {"M4B ", "audio/mp4"},         {"M4P ", "audio/mp4"},          {"M4V ", "video/x-m4v"},
-      {"qt  ", "video/quicktime"},   {"3gp", "video/3gpp"},          {"3g2", "video/3gpp2"},
-      {"mp4", "video/mp4"},          {"iso", "video/mp4"},
+      {"avif", "image/avif"},
+      {"avis", "image/avif"},
+      {"heic", "image/heic"},
+      {"heix", "image/heic"},
+      {"heim", "image/heic"},
+      {"heis", "image/heic"},
+      {"hevc", "image/heic-sequence"},
+      {"hevx", "image/heic-sequence"},
+      {"mif1", "image/heif"},
+      {"msf1", "image/heif-sequence"},
+      {"crx ", "image/x-canon-cr3"},
+      {"M4A ", "audio/mp4"},
+      {"M4B ", "audio/mp4"},
+      {"M4P ", "audio/mp4"},
+      {"M4V ", "video/x-m4v"},
+      {"qt  ", "video/quicktime"},
+      {"3gp", "video/3gpp"},
+      {"3g2", "video/3gpp2"},
+      {"mp4", "video/mp4"},
+      {"iso", "video/mp4"},
   };
   auto classify = [&](std::size_t at) -> Type {
     for (const Brand& br : kBrands) {
@@ -138,7 +168,8 @@ std::size_t mpeg_audio_frame(Bytes b, std::size_t at) {
   const unsigned rate_index = b[at + 2] >> 4;
   const unsigned freq_index = (b[at + 2] >> 2) & 3;
   const unsigned padding = (b[at + 2] >> 1) & 1;
-  if (version == 1 || layer == 0 || rate_index == 0 || rate_index == 15 || freq_index == 3) return 0;
+  if (version == 1 || layer == 0 || rate_index == 0 || rate_index == 15 || freq_index == 3)
+    return 0;
   static constexpr unsigned kRates[5][15] = {
       {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // v1 layer I
       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // v1 layer II
@@ -280,7 +311,8 @@ constexpr Rule kRules[] = {
     {"image/bmp", "BM"},
     {"image/gif", "GIF87a"},
     {"image/gif", "GIF89a"},
-    {"image/webp", "RIFF\x00\x00\x00\x00WEBPVP"sv, 0, "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF"sv},
+    {"image/webp", "RIFF\x00\x00\x00\x00WEBPVP"sv, 0,
+     "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF"sv},
     {"image/png", "\x89PNG\r\n\x1A\n"},
     {"image/jpeg", "\xFF\xD8\xFF"},
     {"image/x-canon-cr2", "II*\x00\x10\x00\x00\x00\x43\x52"sv},
@@ -297,11 +329,17 @@ constexpr Rule kRules[] = {
 
     // Audio and video; ISO media files (MP4, HEIF, AVIF, ...) by their brands.
     {"audio/basic", ".snd"},
-    {"audio/aiff", "FORM\x00\x00\x00\x00" "AIFF"sv, 0, kFormMask},
+    {"audio/aiff",
+     "FORM\x00\x00\x00\x00"
+     "AIFF"sv,
+     0, kFormMask},
     {"audio/mpeg", "ID3"},
     {"application/ogg", "OggS\x00"sv},
     {"audio/midi", "MThd\x00\x00\x00\x06"sv},
-    {"video/avi", "RIFF\x00\x00\x00\x00" "AVI "sv, 0, kRiffMask},
+    {"video/avi",
+     "RIFF\x00\x00\x00\x00"
+     "AVI "sv,
+     0, kRiffMask},
     {"audio/wave", "RIFF\x00\x00\x00\x00WAVE"sv, 0, kRiffMask},
     by(iso_media),
     {"video/quicktime", "moov", 4},
@@ -341,7 +379,9 @@ constexpr Rule kRules[] = {
     {"application/x-rar-compressed", "Rar!\x1A\x07\x01\x00"sv},
     {"application/x-7z-compressed", "7z\xBC\xAF\x27\x1C"},
     {"application/x-bzip2", "BZh"},
-    {"application/x-xz", "\xFD" "7zXZ\x00"sv},
+    {"application/x-xz",
+     "\xFD"
+     "7zXZ\x00"sv},
     {"application/zstd", "\x28\xB5\x2F\xFD"},
     {"application/x-lz4", "\x04\x22\x4D\x18"},
     {"application/x-lzip", "LZIP"},
@@ -354,13 +394,17 @@ constexpr Rule kRules[] = {
 
     // Executables and binary code.
     {"application/vnd.microsoft.portable-executable", "MZ"},
-    {"application/x-executable", "\x7F" "ELF"},
+    {"application/x-executable",
+     "\x7F"
+     "ELF"},
     {"application/x-mach-binary", "\xFE\xED\xFA\xCE"},
     {"application/x-mach-binary", "\xFE\xED\xFA\xCF"},
     {"application/x-mach-binary", "\xCE\xFA\xED\xFE"},
     {"application/x-mach-binary", "\xCF\xFA\xED\xFE"},
     by(cafebabe),
-    {"application/wasm", "\x00" "asm"sv},
+    {"application/wasm",
+     "\x00"
+     "asm"sv},
     {"application/vnd.android.dex", "dex\n"},
     {"application/x-ms-shortcut", "\x4C\x00\x00\x00\x01\x14\x02\x00"sv},
 };

@@ -23,7 +23,8 @@ std::string browser_arguments(const WindowEntry& entry) {
   if (entry.additional_browser_args) return *entry.additional_browser_args;
   std::string arguments(kDisableFeaturesArgument);
   if (kAutoplayWithoutGesture) arguments += kAutoplayArgument;
-  if (entry.proxy_url && (entry.proxy_url->scheme() == "http" || entry.proxy_url->scheme() == "socks5")) {
+  if (entry.proxy_url &&
+      (entry.proxy_url->scheme() == "http" || entry.proxy_url->scheme() == "socks5")) {
     arguments += proxy_argument(*entry.proxy_url);
   }
   return arguments;

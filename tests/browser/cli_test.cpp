@@ -61,7 +61,6 @@ std::string read_output(int fd, std::string_view until, std::chrono::millisecond
   }
 }
 
-
 class DevhostCli : public ::testing::Test {
  protected:
   LoopbackServer server;
@@ -94,8 +93,8 @@ TEST_F(DevhostCli, EndsCleanlyOnSigterm) {
 
 TEST_F(DevhostCli, RejectsBadUsageWithoutStartingTheBrowser) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--timeout"}, {"--timeout", "soon"}, {"--timeout", "-1"}, {"--timeout", "2x"},
-      {"--window"},  {"http://a.test/", "http://b.test/"},
+      {"--timeout"},       {"--timeout", "soon"}, {"--timeout", "-1"},
+      {"--timeout", "2x"}, {"--window"},          {"http://a.test/", "http://b.test/"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

@@ -16,17 +16,29 @@ std::string drag_page() {
   return "<!doctype html><style>body{margin:0;font:16px sans-serif}"
          "div,button,span,input{position:absolute;box-sizing:border-box}</style>"
          "<input id=field style='left:0;top:0;width:200px;height:30px'>"
-         "<div id=plain " + a + " style='left:0;top:40px;width:200px;height:60px'>"
+         "<div id=plain " +
+         a +
+         " style='left:0;top:40px;width:200px;height:60px'>"
          "<span id=inner style='left:120px;top:10px;width:60px;height:30px'>x</span></div>"
-         "<div id=truthy " + a + "=true style='left:0;top:110px;width:200px;height:40px'></div>"
-         "<div id=deep " + a + "=deep style='left:220px;top:40px;width:400px;height:300px'>"
+         "<div id=truthy " +
+         a +
+         "=true style='left:0;top:110px;width:200px;height:40px'></div>"
+         "<div id=deep " +
+         a +
+         "=deep style='left:220px;top:40px;width:400px;height:300px'>"
          "<span id=deepspan style='left:10px;top:10px;width:80px;height:30px'>text</span>"
          "<button id=button style='left:10px;top:60px;width:120px;height:40px'>button</button>"
-         "<div id=nodrag " + a + "=false style='left:10px;top:120px;width:150px;height:40px'>no</div>"
-         "<button id=dragbutton " + a + " style='left:10px;top:180px;width:120px;height:40px'>drag</button>"
+         "<div id=nodrag " +
+         a +
+         "=false style='left:10px;top:120px;width:150px;height:40px'>no</div>"
+         "<button id=dragbutton " +
+         a +
+         " style='left:10px;top:180px;width:120px;height:40px'>drag</button>"
          "<div id=roletab role=tab style='left:10px;top:240px;width:120px;height:40px'>tab</div>"
          "</div>"
-         "<div id=other " + a + "=sideways style='left:0;top:360px;width:200px;height:40px'></div>"
+         "<div id=other " +
+         a +
+         "=sideways style='left:0;top:360px;width:200px;height:40px'></div>"
          "<script>window.reached = [];"
          "addEventListener('mousedown', e => reached.push([e.target.id, e.defaultPrevented]));"
          "</script>";
@@ -43,8 +55,9 @@ class DragRegions : public RealBridgeSuite {
   // Presses the middle of the element, with the focus put in the text field first.
   void press(const std::string& id, int click_count) {
     ASSERT_OK(tab().evaluate("document.getElementById('field').focus(); window.reached = [];"));
-    auto box = tab().evaluate("(() => { const r = document.getElementById('" + id +
-                              "').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()");
+    auto box = tab().evaluate(
+        "(() => { const r = document.getElementById('" + id +
+        "').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()");
     ASSERT_OK(box);
     ASSERT_OK(tab().click((*box)[0].get<double>(), (*box)[1].get<double>(), click_count));
   }
@@ -52,7 +65,8 @@ class DragRegions : public RealBridgeSuite {
   // The window commands that reached the endpoint, in order.
   static std::vector<std::string> commands() {
     std::vector<std::string> out;
-    for (const auto& r : bridge().posts()) out.push_back(r.request.url.substr(r.request.url.find('/', 7) + 1));
+    for (const auto& r : bridge().posts())
+      out.push_back(r.request.url.substr(r.request.url.find('/', 7) + 1));
     return out;
   }
 };
@@ -94,12 +108,12 @@ TEST_F(DragRegions, ControlsAndExcludedElementsKeepTheirPress) {
     std::string focus_after;  // where the press leaves the focus
   };
   const std::vector<Case> cases = {
-      {"button", "button"},   // a control inside a deep region
-      {"nodrag", ""},          // "false" inside a deep region
-      {"roletab", ""},         // an ARIA control
-      {"inner", ""},           // not the innermost element of a plain region
-      {"other", ""},           // an attribute value that means nothing
-      {"field", "field"},      // outside every region
+      {"button", "button"},  // a control inside a deep region
+      {"nodrag", ""},        // "false" inside a deep region
+      {"roletab", ""},       // an ARIA control
+      {"inner", ""},         // not the innermost element of a plain region
+      {"other", ""},         // an attribute value that means nothing
+      {"field", "field"},    // outside every region
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -43,7 +43,8 @@ TEST_F(DevhostBrowser, DocumentScriptsRunBeforePageScriptsInTopDocumentAndCrossS
   const std::string frame_url = server().url("localhost", "/frame.html");
   const std::string top_html = std::string("<!doctype html><head>") + kTraceScript +
                                "</head><body><iframe src=\"" + frame_url + "\"></iframe></body>";
-  server().serve_html("/frame.html", std::string("<!doctype html><head>") + kTraceScript + "</head>");
+  server().serve_html("/frame.html",
+                      std::string("<!doctype html><head>") + kTraceScript + "</head>");
   server().serve_html("/top.html", top_html);
   bridge().serve_local("/top.html", top_html);
 
@@ -74,7 +75,8 @@ TEST_F(DevhostBrowser, PostedMessagesReachBridgeWithDocumentUrlAndReplyRunsInTha
   // The top document posts from its very first script, before anything else has run.
   server().serve_html("/top.html",
                       "<!doctype html><script>chrome.webview.postMessage('early')</script>"
-                      "<iframe src=\"" + cross_url + "\"></iframe><iframe src=\"/same.html\"></iframe>");
+                      "<iframe src=\"" +
+                          cross_url + "\"></iframe><iframe src=\"/same.html\"></iframe>");
   ASSERT_OK(tab().navigate(server().url("127.0.0.1", "/top.html")));
   ASSERT_TRUE(wait_for_messages(1));
   EXPECT_EQ(bridge().messages()[0].text, "early");
@@ -111,13 +113,14 @@ TEST_F(DevhostBrowser, PostedMessagesReachBridgeWithDocumentUrlAndReplyRunsInTha
   ASSERT_OK(tab().evaluate(
       "history.pushState({}, '', '/moved?y=2#here'); chrome.webview.postMessage('after move')"));
   ASSERT_TRUE(wait_for_messages(++count));
-  EXPECT_EQ(bridge().messages().back().document_url,
-            server().url("127.0.0.1", "/moved?y=2#here"));
+  EXPECT_EQ(bridge().messages().back().document_url, server().url("127.0.0.1", "/moved?y=2#here"));
 
   // Halves of UTF-16 surrogate pairs, legal in page strings, arrive as U+FFFD.
   ASSERT_OK(tab().evaluate("chrome.webview.postMessage('a\\ud800b\\udc00\\ud83d\\ude00')"));
   ASSERT_TRUE(wait_for_messages(++count));
-  EXPECT_EQ(bridge().messages().back().text, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xF0\x9F\x98\x80");
+  EXPECT_EQ(bridge().messages().back().text,
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\xF0\x9F\x98\x80");
 
   // Only text is posted; a message the bridge does not answer leaves the page untouched.
   ASSERT_OK(tab().evaluate(
@@ -153,12 +156,15 @@ TEST_F(DevhostBrowser, InterceptedFetchGetsTheBridgeAnswerWithExactRequestBytes)
     const std::string url = "http://ipc.localhost/" + c.route + "?q=%C3%A9";
     auto page_view = tab().evaluate(
         "(async () => {\n"
-        "  const r = await fetch('" + url + "', {method: 'POST',\n"
-        "      body: new Uint8Array([0, 255, 128, 10, 0, 200, 195]),\n"
-        "      headers: {'X-Duvrel-Test': 'One', 'Content-Type': 'application/octet-stream'}});\n"
-        "  return {status: r.status, reply: r.headers.get('X-Duvrel-Test-Reply'),\n"
-        "          type: r.headers.get('Content-Type'), echo: await r.json()};\n"
-        "})()",
+        "  const r = await fetch('" +
+            url +
+            "', {method: 'POST',\n"
+            "      body: new Uint8Array([0, 255, 128, 10, 0, 200, 195]),\n"
+            "      headers: {'X-Duvrel-Test': 'One', 'Content-Type': "
+            "'application/octet-stream'}});\n"
+            "  return {status: r.status, reply: r.headers.get('X-Duvrel-Test-Reply'),\n"
+            "          type: r.headers.get('Content-Type'), echo: await r.json()};\n"
+            "})()",
         c.frame ? std::optional<std::string_view>(*c.frame) : std::nullopt);
     ASSERT_OK(page_view);
     EXPECT_EQ((*page_view)["status"], 200);
@@ -232,13 +238,15 @@ TEST_F(DevhostBrowser, RequestTheBridgeWillNotAnswerStaysPending) {
 }
 
 TEST_F(DevhostBrowser, OtherRequestsReachTheNetworkUntouched) {
-  server().serve("/data.txt", LoopbackServer::Page{"text/plain", "from the network",
-                                                   {{"Access-Control-Allow-Origin", "*"}}});
+  server().serve("/data.txt",
+                 LoopbackServer::Page{
+                     "text/plain", "from the network", {{"Access-Control-Allow-Origin", "*"}}});
   open_blank_page();
   server().forget_seen();
-  auto texts = tab().evaluate(
-      "Promise.all(['/data.txt', '" + server().url("localhost", "/data.txt?cross") + "']"
-      "  .map(u => fetch(u, {method: 'POST', body: 'z'}).then(r => r.text())))");
+  auto texts =
+      tab().evaluate("Promise.all(['/data.txt', '" + server().url("localhost", "/data.txt?cross") +
+                     "']"
+                     "  .map(u => fetch(u, {method: 'POST', body: 'z'}).then(r => r.text())))");
   ASSERT_OK(texts);
   EXPECT_EQ(*texts, (Json{"from the network", "from the network"}));
   EXPECT_TRUE(bridge().requests().empty());
@@ -268,10 +276,10 @@ TEST_F(DevhostBrowser, FaultyBridgeAnswersFailTheRequestInsteadOfHangingIt) {
   // A responder dropped uncalled after claiming an answer; an answer the engine cannot carry.
   for (const char* route : {"drop", "bad-status"}) {
     SCOPED_TRACE(route);
-    auto outcome = tab().evaluate(
-        std::string("Promise.race([fetch('http://ipc.localhost/") + route +
-        "').then(r => 'status ' + r.status, e => 'rejected'),"
-        "  new Promise(r => setTimeout(() => r('pending'), 10000))])");
+    auto outcome =
+        tab().evaluate(std::string("Promise.race([fetch('http://ipc.localhost/") + route +
+                       "').then(r => 'status ' + r.status, e => 'rejected'),"
+                       "  new Promise(r => setTimeout(() => r('pending'), 10000))])");
     ASSERT_OK(outcome);
     EXPECT_EQ(*outcome, Json("rejected"));
   }
@@ -318,10 +326,10 @@ TEST_F(DevhostBrowser, ConsoleMessagesOfEveryFrameAreCollected) {
   server().serve_html("/top.html", "<!doctype html><iframe src=\"" + frame_url + "\"></iframe>");
   ASSERT_OK(tab().navigate(server().url("127.0.0.1", "/top.html")));
   ASSERT_TRUE(tab().wait_for_console("in frame"));
-  ASSERT_OK(tab().evaluate(
-      "console.log('a', 1, true, null, undefined, {x: 1}, [1, 2], 2n, -0, NaN);"
-      "console.warn('w'); console.error(new Error('boom'));"
-      "setTimeout(() => { throw new Error('late'); }); true"));
+  ASSERT_OK(
+      tab().evaluate("console.log('a', 1, true, null, undefined, {x: 1}, [1, 2], 2n, -0, NaN);"
+                     "console.warn('w'); console.error(new Error('boom'));"
+                     "setTimeout(() => { throw new Error('late'); }); true"));
   ASSERT_TRUE(tab().wait_for_console("uncaught:"));
   const std::vector<std::string> lines = tab().console_lines();
   ASSERT_EQ(lines.size(), 5u);
@@ -339,7 +347,8 @@ TEST_F(DevhostBrowser, DialogsOfAHeadlessHostAreAnsweredAndThePageGoesOn) {
   ASSERT_OK(tab().navigate(server().url("127.0.0.1", "/dialogs.html")));
   // Alerts are taken as read, questions declined; before the host answered, the first alert
   // held the page (and this evaluation) for good.
-  auto answers = tab().evaluate("[alert('read me'), confirm('sure?'), prompt('name?', 'x'), 'after']");
+  auto answers =
+      tab().evaluate("[alert('read me'), confirm('sure?'), prompt('name?', 'x'), 'after']");
   host().set_console_sink(nullptr);
   ASSERT_OK(answers);
   EXPECT_EQ(*answers, (Json{nullptr, false, nullptr, "after"}));

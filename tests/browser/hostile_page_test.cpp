@@ -205,7 +205,6 @@ class HostilePage : public BrowserSuite {
     }
     return out;
   }
-
 };
 
 const std::vector<std::string> kRequestInitNames = {

@@ -41,7 +41,8 @@ std::string header_value(std::string_view head, std::string_view name) {
     const std::size_t colon = line.find(':');
     if (colon != std::string_view::npos && net::ascii_iequals(line.substr(0, colon), name)) {
       std::string_view value = line.substr(colon + 1);
-      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
       return std::string(value);
     }
     pos = end;
@@ -142,7 +143,8 @@ void LoopbackServer::answer(int connection) {
     head_end = data.find("\r\n\r\n");
   }
   const std::string head = data.substr(0, head_end);
-  const std::size_t length = std::strtoul(header_value(head, "Content-Length").c_str(), nullptr, 10);
+  const std::size_t length =
+      std::strtoul(header_value(head, "Content-Length").c_str(), nullptr, 10);
   while (data.size() < head_end + 4 + length) {
     if (!readable()) return;
     const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);

@@ -41,21 +41,33 @@ class PageBridge : public RealBridgeSuite {
 
 TEST_F(PageBridge, ServicePageAndLocalOriginSeeTheSameGlobals) {
   const std::string probe =
-      "(() => { const i = " + kInternals + "; return {"
-      "marker: window[" + q(bridge::kMarkerName) + "],"
+      "(() => { const i = " + kInternals +
+      "; return {"
+      "marker: window[" +
+      q(bridge::kMarkerName) +
+      "],"
       "window: i.metadata.currentWindow.label, webview: i.metadata.currentWebview.label,"
       "sep: i.plugins.path.sep, delimiter: i.plugins.path.delimiter,"
-      "pattern: i[" + q(bridge::kPatternProperty) + "].pattern,"
+      "pattern: i[" +
+      q(bridge::kPatternProperty) +
+      "].pattern,"
       "ipc: typeof window.ipc.postMessage, invoke: typeof i.invoke,"
       "events: typeof window.__internal_unstable_listeners_function_id__,"
-      "unlisten: typeof window[" + q(bridge::kEventPluginInternals) + "].unregisterListener,"
+      "unlisten: typeof window[" +
+      q(bridge::kEventPluginInternals) +
+      "].unregisterListener,"
       "file: i.convertFileSrc('C:\\\\a b.txt'), ipcUrl: i.convertFileSrc('x|y', 'ipc'),"
       "}; })()";
-  const Json expected = {{"marker", true},         {"window", "main"},
-                         {"webview", "main"},      {"sep", "\\"},
-                         {"delimiter", ";"},       {"pattern", "brownfield"},
-                         {"ipc", "function"},      {"invoke", "function"},
-                         {"events", "function"},   {"unlisten", "function"},
+  const Json expected = {{"marker", true},
+                         {"window", "main"},
+                         {"webview", "main"},
+                         {"sep", "\\"},
+                         {"delimiter", ";"},
+                         {"pattern", "brownfield"},
+                         {"ipc", "function"},
+                         {"invoke", "function"},
+                         {"events", "function"},
+                         {"unlisten", "function"},
                          {"file", "http://asset.localhost/C%3A%5Ca%20b.txt"},
                          {"ipcUrl", "http://ipc.localhost/x%7Cy"}};
   for (const std::string& url : {service_url("/home"), std::string("http://duvrel.localhost/")}) {
@@ -66,22 +78,28 @@ TEST_F(PageBridge, ServicePageAndLocalOriginSeeTheSameGlobals) {
     EXPECT_EQ(*seen, expected);
   }
   // The local origin served the offline page itself.
-  EXPECT_EQ(*tab().evaluate("document.querySelector('a').href"), "https://app.duvrelstudy.com/home");
+  EXPECT_EQ(*tab().evaluate("document.querySelector('a').href"),
+            "https://app.duvrelstudy.com/home");
 }
 
 TEST_F(PageBridge, EveryNameIsValueOnlyAndTheKeyStaysInItsClosure) {
   ASSERT_OK(tab().navigate(service_url("/home")));
   const std::string probe =
-      "(() => { const i = " + kInternals + "; const out = {};"
+      "(() => { const i = " + kInternals +
+      "; const out = {};"
       "const look = (o, n, label) => { const d = Object.getOwnPropertyDescriptor(o, n);"
       "  out[label] = d ? ['value' in d, d.writable, d.enumerable, d.configurable] : null; };"
-      "for (const n of [" + q(bridge::kMarkerName) + ", " + q(bridge::kInternalsObject) +
-      ", 'ipc', '__internal_unstable_listeners_function_id__', " + q(bridge::kEventPluginInternals) +
+      "for (const n of [" +
+      q(bridge::kMarkerName) + ", " + q(bridge::kInternalsObject) +
+      ", 'ipc', '__internal_unstable_listeners_function_id__', " +
+      q(bridge::kEventPluginInternals) +
       "]) look(window, n, 'window.' + n);"
-      "for (const n of ['plugins', 'postMessage', 'metadata', " + q(bridge::kPatternProperty) +
+      "for (const n of ['plugins', 'postMessage', 'metadata', " +
+      q(bridge::kPatternProperty) +
       ", 'ipc', 'convertFileSrc', 'transformCallback', 'unregisterCallback', 'runCallback',"
       " 'callbacks', 'invoke']) look(i, n, 'internals.' + n);"
-      "out.frozen = [Object.isFrozen(window.ipc), Object.isFrozen(i[" + q(bridge::kPatternProperty) +
+      "out.frozen = [Object.isFrozen(window.ipc), Object.isFrozen(i[" +
+      q(bridge::kPatternProperty) +
       "]), Object.isFrozen(i.ipc)];"
       "out.enumerable = Object.keys(window).filter(k => /duvrel|^ipc$|listeners/i.test(k));"
       "out.internalsKeys = Object.keys(i);"
@@ -111,18 +129,24 @@ TEST_F(PageBridge, EveryNameIsValueOnlyAndTheKeyStaysInItsClosure) {
 TEST_F(PageBridge, CallbacksEventDeliveryAndListenerRemoval) {
   ASSERT_OK(tab().navigate(service_url("/home")));
   auto seen = tab().evaluate(
-      "(() => { const i = " + kInternals + "; const got = [];"
+      "(() => { const i = " + kInternals +
+      "; const got = [];"
       "const once = i.transformCallback(v => got.push(['once', v]), true);"
       "const kept = i.transformCallback(v => got.push(['kept', v]));"
-      "i.runCallback(once, 1); i.runCallback(once, 2); i.runCallback(kept, 3); i.runCallback(kept, 4);"
+      "i.runCallback(once, 1); i.runCallback(once, 2); i.runCallback(kept, 3); i.runCallback(kept, "
+      "4);"
       "const afterRuns = [i.callbacks.has(once), i.callbacks.has(kept)];"
       "const handler = i.transformCallback(e => got.push(['event', e.event, e.id, e.payload]));"
       "window.__internal_unstable_listeners_object_id__ = {moved: {5: {handlerId: handler}}};"
       "window.__internal_unstable_listeners_function_id__({event: 'moved', payload: 'p'}, [4, 5]);"
       "window.__internal_unstable_listeners_function_id__({event: 'other', payload: 'q'}, [5]);"
-      "window[" + q(bridge::kEventPluginInternals) + "].unregisterListener('moved', 4);"
+      "window[" +
+      q(bridge::kEventPluginInternals) +
+      "].unregisterListener('moved', 4);"
       "const beforeRemoval = i.callbacks.has(handler);"
-      "window[" + q(bridge::kEventPluginInternals) + "].unregisterListener('moved', 5);"
+      "window[" +
+      q(bridge::kEventPluginInternals) +
+      "].unregisterListener('moved', 5);"
       "i.runCallback(424242, 'late');"
       "return {got, afterRuns, beforeRemoval, removed: !i.callbacks.has(handler)}; })()");
   ASSERT_OK(seen);
@@ -139,7 +163,8 @@ TEST_F(PageBridge, CallbacksEventDeliveryAndListenerRemoval) {
 TEST_F(PageBridge, AssigningOrRedefiningInvokeLeavesTheFirstDefinition) {
   ASSERT_OK(tab().navigate(service_url("/home")));
   auto seen = tab().evaluate(
-      "(() => { const i = " + kInternals + "; const first = i.invoke; const r = {};"
+      "(() => { const i = " + kInternals +
+      "; const first = i.invoke; const r = {};"
       "i.invoke = () => 'mine'; r.assigned = i.invoke === first;"
       "try { (function () { 'use strict'; i.invoke = 1; })(); r.strict = 'no error'; }"
       "catch (e) { r.strict = e.constructor.name; }"
@@ -147,9 +172,13 @@ TEST_F(PageBridge, AssigningOrRedefiningInvokeLeavesTheFirstDefinition) {
       "catch (e) { r.redefined = e.constructor.name; }"
       "r.deleted = delete i.invoke;"
       "window.ipc = 5; r.ipc = typeof window.ipc.postMessage;"
-      "try { Object.defineProperty(window, " + q(bridge::kInternalsObject) + ", {value: {}}); r.internals = 'no error'; }"
+      "try { Object.defineProperty(window, " +
+      q(bridge::kInternalsObject) +
+      ", {value: {}}); r.internals = 'no error'; }"
       "catch (e) { r.internals = e.constructor.name; }"
-      "r.kept = i.invoke === first && " + kInternals + " === i;"
+      "r.kept = i.invoke === first && " +
+      kInternals +
+      " === i;"
       "return r; })()");
   ASSERT_OK(seen);
   EXPECT_EQ(*seen, (Json{{"assigned", true},
@@ -208,7 +237,8 @@ TEST_F(PageBridge, PayloadsAreEncodedForTheEndpoint) {
       {"{a: 'é', n: null, list: [1, 'x']}", "application/json",
        text("{\"a\":\"\xC3\xA9\",\"n\":null,\"list\":[1,\"x\"]}")},
       {"{m: new Map([['k', new Map([['z', 1]])]]), u: new Uint8Array([1, 2]),"
-       " b: new Uint8Array([3]).buffer, c: {" + q(bridge::kToBridgeMethod) + "() { return 'conv'; }}}",
+       " b: new Uint8Array([3]).buffer, c: {" +
+           q(bridge::kToBridgeMethod) + "() { return 'conv'; }}}",
        "application/json", text(R"({"m":{"k":{"z":1}},"u":[1,2],"b":[3],"c":"conv"})")},
       {"new Uint8Array([0, 255, 10])", "application/octet-stream", {0, 255, 10}},
       {"new Uint16Array([0x0201]).buffer", "application/octet-stream", {1, 2}},
@@ -244,7 +274,8 @@ TEST_F(PageBridge, BlockedEndpointFallsBackToTheMessageChannelForTheRestOfTheDoc
   ASSERT_TRUE(first.ok()) << messages[0].text;
   EXPECT_EQ((*first)["cmd"], kDrag);
   EXPECT_EQ((*first)["payload"], (Json{{"x", 1}}));
-  EXPECT_EQ((*first)["options"], (Json{{"headers", {{"X-H", "v"}}}, {"customProtocolIpcBlocked", true}}));
+  EXPECT_EQ((*first)["options"],
+            (Json{{"headers", {{"X-H", "v"}}}, {"customProtocolIpcBlocked", true}}));
   EXPECT_EQ((*first)[std::string(bridge::kInvokeKeyField)], bridge().process().invoke_key);
   EXPECT_TRUE((*first)["callback"].is_number_unsigned());
   auto second = bridge::read_json(messages[1].text);
@@ -264,18 +295,26 @@ TEST_F(PageBridge, AWrongInvokeKeyIsNeverAnsweredOnEitherTransport) {
   // The same hand-made calls with the right key are answered, so silence means something.
   auto post_with = [&](const std::string& with_key) {
     return "window.outcome = 'pending';"
-           "fetch('http://ipc.localhost/plugin%3Awindow%7Cstart_dragging', {method: 'POST', body: '{}',"
-           " headers: {'Content-Type': 'application/json', " + q(bridge::kCallbackHeader) + ": '1', " +
-           q(bridge::kErrorHeader) + ": '2', " + q(bridge::kInvokeKeyHeader) + ": " + q(with_key) + "}})"
-           ".then(r => r.text()).then(t => { window.outcome = t; }, () => { window.outcome = 'failed'; });"
+           "fetch('http://ipc.localhost/plugin%3Awindow%7Cstart_dragging', {method: 'POST', body: "
+           "'{}',"
+           " headers: {'Content-Type': 'application/json', " +
+           q(bridge::kCallbackHeader) + ": '1', " + q(bridge::kErrorHeader) + ": '2', " +
+           q(bridge::kInvokeKeyHeader) + ": " + q(with_key) +
+           "}})"
+           ".then(r => r.text()).then(t => { window.outcome = t; }, () => { window.outcome = "
+           "'failed'; });"
            "undefined;";
   };
   auto message_with = [&](const std::string& with_key) {
-    return "(() => { const i = " + kInternals + "; window.reply = 'pending';"
+    return "(() => { const i = " + kInternals +
+           "; window.reply = 'pending';"
            "const ok = i.transformCallback(v => { window.reply = 'ok'; }, true);"
            "const err = i.transformCallback(v => { window.reply = v; }, true);"
-           "window.ipc.postMessage(JSON.stringify({cmd: " + q(kDrag) + ", callback: ok, error: err,"
-           " payload: {}, " + q(bridge::kInvokeKeyField) + ": " + q(with_key) + "})); })()";
+           "window.ipc.postMessage(JSON.stringify({cmd: " +
+           q(kDrag) +
+           ", callback: ok, error: err,"
+           " payload: {}, " +
+           q(bridge::kInvokeKeyField) + ": " + q(with_key) + "})); })()";
   };
 
   ASSERT_OK(tab().evaluate(post_with(key)));
@@ -314,17 +353,26 @@ TEST_F(PageBridge, EveryFrameHasItsOwnBridge) {
   ASSERT_OK(tab().navigate(service_url("/top")));
   ASSERT_OK(tab().wait_for_frame(cross));
   auto same = wait_for_truthy(
-      tab(), "frames[0].document.readyState === 'complete' && (() => { const f = frames[0];"
-             " const mine = f[" + q(bridge::kInternalsObject) + "];"
-             " return {own: !!mine && mine !== " + kInternals + ","
-             " ownInvoke: mine.invoke !== " + kInternals + ".invoke,"
-             " label: mine.metadata.currentWindow.label, marker: f[" + q(bridge::kMarkerName) + "]}; })()");
+      tab(),
+      "frames[0].document.readyState === 'complete' && (() => { const f = frames[0];"
+      " const mine = f[" +
+          q(bridge::kInternalsObject) +
+          "];"
+          " return {own: !!mine && mine !== " +
+          kInternals +
+          ","
+          " ownInvoke: mine.invoke !== " +
+          kInternals +
+          ".invoke,"
+          " label: mine.metadata.currentWindow.label, marker: f[" +
+          q(bridge::kMarkerName) + "]}; })()");
   ASSERT_OK(same);
   EXPECT_EQ(*same, (Json{{"own", true}, {"ownInvoke", true}, {"label", "main"}, {"marker", true}}));
 
   // The cross-site frame runs its own copy and calls as its own origin.
-  auto inner = tab().evaluate("[window[" + q(bridge::kMarkerName) + "], " + kInternals +
-                                  ".metadata.currentWebview.label]", cross);
+  auto inner = tab().evaluate(
+      "[window[" + q(bridge::kMarkerName) + "], " + kInternals + ".metadata.currentWebview.label]",
+      cross);
   ASSERT_OK(inner);
   EXPECT_EQ(*inner, Json::array({true, "main"}));
   bridge().forget();
@@ -335,7 +383,8 @@ TEST_F(PageBridge, EveryFrameHasItsOwnBridge) {
 
 TEST_F(PageBridge, TheOfflinePageIsReadableFromTheServiceOriginOnly) {
   const std::string fetch_page =
-      "fetch('http://duvrel.localhost/').then(r => r.text().then(t => [r.status, t.startsWith('<!doctype html>')]),"
+      "fetch('http://duvrel.localhost/').then(r => r.text().then(t => [r.status, "
+      "t.startsWith('<!doctype html>')]),"
       " e => String(e))";
   ASSERT_OK(tab().navigate(service_url("/home")));
   EXPECT_EQ(*tab().evaluate(fetch_page), Json::array({200, true}));

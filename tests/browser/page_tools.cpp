@@ -23,7 +23,8 @@ namespace {
 // hosts' medians is what the scripts cost a document.
 class StampedBridge final : public shell::EngineBridge {
  public:
-  StampedBridge(shell::EngineBridge& inner, bool with_scripts) : inner_(inner), with_(with_scripts) {}
+  StampedBridge(shell::EngineBridge& inner, bool with_scripts)
+      : inner_(inner), with_(with_scripts) {}
   std::vector<std::string> page_scripts() const override {
     std::vector<std::string> out{"window.stampStart = performance.now();"};
     if (with_) {
@@ -96,11 +97,12 @@ int cost(int runs) {
   std::printf("page script per document: %zu bytes in %zu scripts\n", total, scripts.size());
 
   // An empty document, cross-origin isolated so that performance.now() has its finest grain.
-  server.serve("/empty", LoopbackServer::Page{
-                             "text/html; charset=utf-8",
-                             "<!doctype html><script>window.firstPage = performance.now();</script>",
-                             {{"Cross-Origin-Opener-Policy", "same-origin"},
-                              {"Cross-Origin-Embedder-Policy", "require-corp"}}});
+  server.serve(
+      "/empty",
+      LoopbackServer::Page{"text/html; charset=utf-8",
+                           "<!doctype html><script>window.firstPage = performance.now();</script>",
+                           {{"Cross-Origin-Opener-Policy", "same-origin"},
+                            {"Cross-Origin-Embedder-Policy", "require-corp"}}});
   auto with = measure(*bridge, true, runs, server);
   if (!with) {
     std::fprintf(stderr, "with scripts: %s\n", with.error().message.c_str());
@@ -118,9 +120,10 @@ int cost(int runs) {
               with_cost, base_cost, with_cost - base_cost);
   std::printf("first document of a fresh browser: %.3f ms with, %.3f ms without\n",
               with->first_cost, without->first_cost);
-  std::printf("document start to its own first script, median (navigation noise dominates): "
-              "%.3f ms with, %.3f ms without\n",
-              median(with->first_page), median(without->first_page));
+  std::printf(
+      "document start to its own first script, median (navigation noise dominates): "
+      "%.3f ms with, %.3f ms without\n",
+      median(with->first_page), median(without->first_page));
   return 0;
 }
 
@@ -135,14 +138,16 @@ int screenshots(const std::filesystem::path& dir) {
   auto tab = Tab::open(**host);
   if (!tab) return 1;
   const std::string session = (*tab)->session();
-  if (!(*host)->call(session, "Emulation.setDeviceMetricsOverride",
-                     Json{{"width", 1280}, {"height", 820}, {"deviceScaleFactor", 1}, {"mobile", false}})) {
+  if (!(*host)->call(
+          session, "Emulation.setDeviceMetricsOverride",
+          Json{{"width", 1280}, {"height", 820}, {"deviceScaleFactor", 1}, {"mobile", false}})) {
     return 1;
   }
   for (const char* scheme : {"light", "dark"}) {
-    auto media = (*host)->call(session, "Emulation.setEmulatedMedia",
-                               Json{{"features", Json::array({Json{{"name", "prefers-color-scheme"},
-                                                                   {"value", scheme}}})}});
+    auto media = (*host)->call(
+        session, "Emulation.setEmulatedMedia",
+        Json{{"features",
+              Json::array({Json{{"name", "prefers-color-scheme"}, {"value", scheme}}})}});
     if (!media) return 1;
     if (!(*tab)->navigate("http://duvrel.localhost/")) return 1;
     auto shot = (*host)->call(session, "Page.captureScreenshot", Json{{"format", "png"}});
@@ -150,8 +155,9 @@ int screenshots(const std::filesystem::path& dir) {
     auto png = devtools::base64_decode(devtools::string_member(*shot, "data"));
     if (!png) return 1;
     const auto path = dir / (std::string("offline-") + scheme + ".png");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-                                                static_cast<std::streamsize>(png->size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()),
+               static_cast<std::streamsize>(png->size()));
     std::printf("%s\n", path.c_str());
   }
   return 0;

@@ -37,7 +37,8 @@ class RecordingBridge final : public shell::EngineBridge {
 
   explicit RecordingBridge(const std::string& start_address)
       : process_(shell::BridgeProcess::make()) {
-    shell::WebViewIdentity identity = shell::WebViewIdentity::of(process_->manifest.windows.front());
+    shell::WebViewIdentity identity =
+        shell::WebViewIdentity::of(process_->manifest.windows.front());
     identity.start_address = shell::ExternalUrl{*net::Url::parse(start_address)};
     bridge_ = process_->make_bridge(std::move(identity));
   }
@@ -57,7 +58,8 @@ class RecordingBridge final : public shell::EngineBridge {
         std::move(request), [this, index, generation, responder](net::Response response) {
           {
             std::lock_guard lock(mutex_);
-            if (generation == generation_ && index < records_.size()) records_[index].response = response;
+            if (generation == generation_ && index < records_.size())
+              records_[index].response = response;
           }
           responder(std::move(response));
         });
@@ -82,7 +84,8 @@ class RecordingBridge final : public shell::EngineBridge {
   std::vector<Record> posts() const {
     std::vector<Record> out;
     for (Record& r : records()) {
-      if (r.request.method == "POST" && r.request.url.starts_with("http://ipc.")) out.push_back(std::move(r));
+      if (r.request.method == "POST" && r.request.url.starts_with("http://ipc."))
+        out.push_back(std::move(r));
     }
     return out;
   }
@@ -130,7 +133,9 @@ class RealBridgeSuite : public BrowserSuite {
   static std::string service_origin() { return server().url("127.0.0.1", ""); }
 
   // Pumps the host until `done` holds.
-  static bool wait_until(const std::function<bool()>& done) { return host().run_until(done, kPatience); }
+  static bool wait_until(const std::function<bool()>& done) {
+    return host().run_until(done, kPatience);
+  }
   // Pumps the host for a while, for things that must not happen.
   static void settle(std::chrono::milliseconds how_long) {
     host().run_until([] { return false; }, how_long);

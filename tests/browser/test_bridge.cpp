@@ -172,11 +172,11 @@ bool TestBridge::answer_late() {
 
 void TestBridge::answer_later(net::Responder responder, net::Response response, int delay_ms) {
   std::lock_guard lock(mutex_);
-  threads_.emplace_back([responder = std::move(responder), response = std::move(response),
-                         delay_ms]() mutable {
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-    responder(std::move(response));
-  });
+  threads_.emplace_back(
+      [responder = std::move(responder), response = std::move(response), delay_ms]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        responder(std::move(response));
+      });
 }
 
 }  // namespace duvrel::browsertest

@@ -7,6 +7,7 @@
 #include <objidl.h>
 #include <wincodec.h>
 #include <windows.h>
+
 #include <wrl/client.h>
 
 #include <cstdint>

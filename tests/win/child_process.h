@@ -32,7 +32,8 @@ inline ChildResult run_child(const std::wstring& exe, const std::wstring& args =
   std::wstring cmd = L"\"" + exe + L"\" " + args;
   PROCESS_INFORMATION pi{};
   ChildResult result;
-  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
+                      &pi)) {
     CloseHandle(read_end);
     CloseHandle(write_end);
     result.exit_code = 0xFFFFFFFF;

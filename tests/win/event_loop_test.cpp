@@ -91,7 +91,8 @@ TEST_F(EventLoopTest, APreventedExitKeepsTheLoopRunning) {
       });
   EXPECT_EQ(code, 7);
   // One window closing left the other: no exit requested until the second was gone.
-  EXPECT_EQ(events_, (std::vector<std::string>{"ready", "exit_requested", "exit_requested(7)", "exit(7)"}));
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{"ready", "exit_requested", "exit_requested(7)", "exit(7)"}));
 }
 
 TEST_F(EventLoopTest, PostedWorkRunsOnTheMainThreadInOrder) {
@@ -140,7 +141,14 @@ TEST_F(EventLoopTest, WorkPostedWithNoLoopIsDropped) {
   auto loop = make_loop();
   ASSERT_TRUE(loop);
   int later = 0;
-  loop->run([&] { post_to_main([&] { ++later; loop->request_exit(0); }); }, nullptr);
+  loop->run(
+      [&] {
+        post_to_main([&] {
+          ++later;
+          loop->request_exit(0);
+        });
+      },
+      nullptr);
   EXPECT_EQ(later, 1);
 }
 

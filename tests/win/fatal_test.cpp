@@ -23,7 +23,8 @@ TEST(Fatal, TellsErrorReportingToShowNoDialogBeforeFailFast) {
   const auto wer = r.stderr_text.find("wer set 0x20 ");
   ASSERT_NE(wer, std::string::npos) << r.stderr_text;
   EXPECT_LT(report, wer) << r.stderr_text;
-  EXPECT_EQ(r.stderr_text.find("wer set", wer + 1), std::string::npos) << "set once: " << r.stderr_text;
+  EXPECT_EQ(r.stderr_text.find("wer set", wer + 1), std::string::npos)
+      << "set once: " << r.stderr_text;
 }
 
 }  // namespace

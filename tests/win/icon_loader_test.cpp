@@ -17,8 +17,8 @@ namespace duvrel::manifest {
 namespace {
 
 shell::unique_hmodule open_resources(const std::wstring& path) {
-  return shell::unique_hmodule(
-      LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  return shell::unique_hmodule(LoadLibraryExW(
+      path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
 }
 
 const std::uint8_t* pixel(const Image& image, std::uint32_t x, std::uint32_t y) {
@@ -39,7 +39,8 @@ TEST(IconLoader, KeepsTheIconsOwnAlpha) {
   for (std::uint32_t y = 0; y < 48; ++y) {
     for (std::uint32_t x = 0; x < 48; ++x) {
       const std::uint8_t* p = pixel(*image, x, y);
-      const std::uint8_t expected[4] = {200, static_cast<std::uint8_t>(y * 5), static_cast<std::uint8_t>(x * 5),
+      const std::uint8_t expected[4] = {200, static_cast<std::uint8_t>(y * 5),
+                                        static_cast<std::uint8_t>(x * 5),
                                         static_cast<std::uint8_t>(1 + (x + y * 48) % 255)};
       if (std::memcmp(p, expected, 4) != 0 && ++mismatches <= 5) {
         ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " "
@@ -61,7 +62,8 @@ TEST(IconLoader, AllZeroAlphaTakesTheMask) {
     for (std::uint32_t x = 0; x < 48; ++x) {
       const std::uint8_t* p = pixel(*image, x, y);
       const bool mask_black = ((x / 8) + (y / 8)) % 2 == 0;
-      const std::uint8_t expected[4] = {static_cast<std::uint8_t>(10 + x), static_cast<std::uint8_t>(20 + y), 30,
+      const std::uint8_t expected[4] = {static_cast<std::uint8_t>(10 + x),
+                                        static_cast<std::uint8_t>(20 + y), 30,
                                         static_cast<std::uint8_t>(mask_black ? 255 : 0)};
       if (std::memcmp(p, expected, 4) != 0 && ++mismatches <= 5) {
         ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " "
@@ -106,7 +108,8 @@ TEST(IconLoader, TheProgramsIconAtEverySizeOfItsGroup) {
     const auto s = static_cast<std::uint32_t>(size);
     // Transparent rounded corner; the mark's blue, opaque, along the top edge and the left edge.
     EXPECT_EQ(pixel(*image, 0, 0)[3], 0) << size;
-    for (const std::uint8_t* p : {pixel(*image, s / 2, s / 16 + 1), pixel(*image, s / 16 + 1, s / 2)}) {
+    for (const std::uint8_t* p :
+         {pixel(*image, s / 2, s / 16 + 1), pixel(*image, s / 16 + 1, s / 2)}) {
       EXPECT_EQ(p[0], 0x00) << size;
       EXPECT_EQ(p[1], 0x71) << size;
       EXPECT_EQ(p[2], 0xE3) << size;
@@ -130,8 +133,8 @@ TEST(IconLoader, ThePublicLoaderReadsItsOwnExecutableSilently) {
   cx = cx > 0 ? cx : 32;
   cy = cy > 0 ? cy : 32;
   char expected[160];
-  std::snprintf(expected, sizeof expected, "%dx%d 0,0=00000000 %d,2=0071e3ff 2,%d=0071e3ff\n", cx, cy,
-                cx / 2, cy / 2);
+  std::snprintf(expected, sizeof expected, "%dx%d 0,0=00000000 %d,2=0071e3ff 2,%d=0071e3ff\n", cx,
+                cy, cx / 2, cy / 2);
   test::ChildResult with = test::run_child(test::sibling_path(L"icon_probe_duvrel.exe"));
   EXPECT_EQ(with.exit_code, 0u);
   EXPECT_EQ(with.stderr_text, expected);

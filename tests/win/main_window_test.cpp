@@ -57,7 +57,8 @@ class MainWindowTest : public ::testing::Test {
   static SIZE outer_for(HWND w, int width, int height) {
     RECT r{0, 0, width, height};
     AdjustWindowRectExForDpi(&r, static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)), FALSE,
-                             static_cast<DWORD>(GetWindowLongPtrW(w, GWL_EXSTYLE)), GetDpiForWindow(w));
+                             static_cast<DWORD>(GetWindowLongPtrW(w, GWL_EXSTYLE)),
+                             GetDpiForWindow(w));
     return {r.right - r.left, r.bottom - r.top};
   }
 
@@ -92,8 +93,8 @@ struct Screen {
   RECT monitor, work;
   UINT dpi;
   double scale;
-  RECT frame;            // the window's own frame at its DPI
-  RECT centring_frame;   // AdjustWindowRect's overlapped frame, which centring counts
+  RECT frame;           // the window's own frame at its DPI
+  RECT centring_frame;  // AdjustWindowRect's overlapped frame, which centring counts
 };
 
 Screen screen_of(HWND w) {
@@ -137,7 +138,8 @@ TEST_F(MainWindowTest, OpensFromItsEntryCentredWithinThePrimaryWorkArea) {
 
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
   const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_EXSTYLE));
-  EXPECT_EQ(style & (WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS), DWORD{WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS});
+  EXPECT_EQ(style & (WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS),
+            DWORD{WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS});
   EXPECT_EQ(ex_style & (WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES | WS_EX_APPWINDOW),
             DWORD{WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES | WS_EX_APPWINDOW});
   EXPECT_EQ(ex_style & (WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_NOREDIRECTIONBITMAP), 0u);
@@ -151,12 +153,13 @@ TEST_F(MainWindowTest, OpensFromItsEntryCentredWithinThePrimaryWorkArea) {
   GetWindowRect(w, &placed);
   POINT client_origin{0, 0};
   ClientToScreen(w, &client_origin);
-  std::printf("screen %ldx%ld, work area %ldx%ld, %u dpi: client %ldx%ld at (%ld,%ld), window "
-              "(%ld,%ld)-(%ld,%ld)\n",
-              screen.monitor.right - screen.monitor.left, screen.monitor.bottom - screen.monitor.top,
-              screen.work.right - screen.work.left, screen.work.bottom - screen.work.top, screen.dpi,
-              client.cx, client.cy, client_origin.x, client_origin.y, placed.left, placed.top,
-              placed.right, placed.bottom);
+  std::printf(
+      "screen %ldx%ld, work area %ldx%ld, %u dpi: client %ldx%ld at (%ld,%ld), window "
+      "(%ld,%ld)-(%ld,%ld)\n",
+      screen.monitor.right - screen.monitor.left, screen.monitor.bottom - screen.monitor.top,
+      screen.work.right - screen.work.left, screen.work.bottom - screen.work.top, screen.dpi,
+      client.cx, client.cy, client_origin.x, client_origin.y, placed.left, placed.top, placed.right,
+      placed.bottom);
 
   // The window is exactly the outer size of its client for its frame.
   EXPECT_EQ(placed.right - placed.left, client.cx + (screen.frame.right - screen.frame.left));
@@ -172,8 +175,9 @@ TEST_F(MainWindowTest, OpensFromItsEntryCentredWithinThePrimaryWorkArea) {
   };
   const Dimension dimensions[] = {
       {"width", physical(1280, screen.scale), physical(380, screen.scale),
-       screen.frame.right - screen.frame.left, screen.centring_frame.right - screen.centring_frame.left,
-       screen.work.left, screen.work.right - screen.work.left, client.cx, placed.left},
+       screen.frame.right - screen.frame.left,
+       screen.centring_frame.right - screen.centring_frame.left, screen.work.left,
+       screen.work.right - screen.work.left, client.cx, placed.left},
       {"height", physical(820, screen.scale), physical(560, screen.scale),
        screen.frame.bottom - screen.frame.top, -screen.centring_frame.top, screen.work.top,
        screen.work.bottom - screen.work.top, client.cy, placed.top},
@@ -181,11 +185,13 @@ TEST_F(MainWindowTest, OpensFromItsEntryCentredWithinThePrimaryWorkArea) {
   for (const Dimension& d : dimensions) {
     if (d.requested + d.frame <= d.work_extent) {
       EXPECT_EQ(d.client, d.requested) << d.name;
-      EXPECT_EQ(d.start, (d.work_extent - (d.requested + d.centring_frame)) / 2 + d.work_start) << d.name;
+      EXPECT_EQ(d.start, (d.work_extent - (d.requested + d.centring_frame)) / 2 + d.work_start)
+          << d.name;
     } else {
       const LONG fitted = std::max(d.work_extent - d.frame, d.minimum);
       EXPECT_EQ(d.client, fitted) << d.name;
-      EXPECT_EQ(d.start, d.work_start + std::max((d.work_extent - (fitted + d.frame)) / 2, 0L)) << d.name;
+      EXPECT_EQ(d.start, d.work_start + std::max((d.work_extent - (fitted + d.frame)) / 2, 0L))
+          << d.name;
     }
     // The title bar, with its buttons, starts inside the work area whatever the screen.
     EXPECT_GE(d.start, d.work_start) << d.name;
@@ -209,7 +215,8 @@ TEST_F(MainWindowTest, StopsAtTheMinimumAndGrowsWithoutALimitOfItsOwn) {
 
   // As large as the screen allows, placed so it stays on the screen (Wine's X11 driver answers a
   // window that crosses the screen edge with a size of its own).
-  const SIZE large{screen.monitor.right - screen.monitor.left, screen.monitor.bottom - screen.monitor.top};
+  const SIZE large{screen.monitor.right - screen.monitor.left,
+                   screen.monitor.bottom - screen.monitor.top};
   SetWindowPos(w, nullptr, screen.monitor.left, screen.monitor.top, large.cx, large.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);
   test::pump_messages();
@@ -296,8 +303,9 @@ TEST_F(MainWindowTest, SmallIconIsTheManifestIcon) {
   manifest::Image image{32, 32, {}};
   for (std::uint32_t y = 0; y < 32; ++y) {
     for (std::uint32_t x = 0; x < 32; ++x) {
-      image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 8), 0x55,
-                                           static_cast<std::uint8_t>(x < 16 ? 0xFF : 0x40)});
+      image.rgba.insert(image.rgba.end(),
+                        {static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 8), 0x55,
+                         static_cast<std::uint8_t>(x < 16 ? 0xFF : 0x40)});
     }
   }
   app_manifest_.default_window_icon = image;
@@ -316,7 +324,8 @@ TEST_F(MainWindowTest, SmallIconIsTheManifestIcon) {
   bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB};
   unique_memory_dc dc(CreateCompatibleDC(nullptr));
   EXPECT_EQ(GetDIBits(dc.get(), colour.get(), 0, 32, bgra.data(), &bi, DIB_RGB_COLORS), 32);
-  for (std::size_t i : {std::size_t{0}, std::size_t{17}, std::size_t{32 * 5 + 3}, std::size_t{1023}}) {
+  for (std::size_t i :
+       {std::size_t{0}, std::size_t{17}, std::size_t{32 * 5 + 3}, std::size_t{1023}}) {
     EXPECT_EQ(bgra[4 * i + 0], image.rgba[4 * i + 2]) << i;
     EXPECT_EQ(bgra[4 * i + 1], image.rgba[4 * i + 1]) << i;
     EXPECT_EQ(bgra[4 * i + 2], image.rgba[4 * i + 0]) << i;

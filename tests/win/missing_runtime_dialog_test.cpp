@@ -57,7 +57,9 @@ class MissingRuntimeDialog : public ::testing::Test {
 const std::wstring kLink = std::wstring(kRuntimeDownloadUrl);
 
 TEST_F(MissingRuntimeDialog, TheLinkOpensTheDownloadPage) {
-  missing_runtime_ui().find_task_dialog = [] { return MissingRuntimeUi::TaskDialogFn{clicking_dialog}; };
+  missing_runtime_ui().find_task_dialog = [] {
+    return MissingRuntimeUi::TaskDialogFn{clicking_dialog};
+  };
   show_missing_runtime_dialog();
   EXPECT_NE(seen.dialog_flags & TDF_ENABLE_HYPERLINKS, 0u);
   EXPECT_NE(seen.dialog_content.find(L"<a href=\"" + kLink + L"\">" + kLink + L"</a>"),
@@ -85,7 +87,9 @@ TEST_F(MissingRuntimeDialog, WithoutATaskDialogAMessageBoxSaysTheSameWithThePlai
 }
 
 TEST_F(MissingRuntimeDialog, ARuntimeTooOldChangesOnlyTheFirstLine) {
-  missing_runtime_ui().find_task_dialog = [] { return MissingRuntimeUi::TaskDialogFn{clicking_dialog}; };
+  missing_runtime_ui().find_task_dialog = [] {
+    return MissingRuntimeUi::TaskDialogFn{clicking_dialog};
+  };
   show_missing_runtime_dialog();
   const std::wstring missing = seen.dialog_content;
   seen = Seen{};

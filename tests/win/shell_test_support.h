@@ -38,11 +38,13 @@ class LaunchedProcess {
     reader_ = std::thread([this] {
       char buffer[4096];
       DWORD got = 0;
-      while (ReadFile(read_end_, buffer, sizeof buffer, &got, nullptr) && got > 0) output_.append(buffer, got);
+      while (ReadFile(read_end_, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        output_.append(buffer, got);
     });
   }
   ~LaunchedProcess() {
-    if (started_ && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 1);
+    if (started_ && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT)
+      TerminateProcess(pi_.hProcess, 1);
     finish();
     if (started_) {
       CloseHandle(pi_.hProcess);

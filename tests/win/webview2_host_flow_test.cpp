@@ -31,7 +31,8 @@ const std::string kService = std::string("https://") + build::kServiceHost;
 std::string scenario() {
   const std::string origin = kService;
   Json steps = Json::array();
-  steps.push_back({{"type", "web_resource_request"}, {"uri", "http://duvrel.localhost/"},
+  steps.push_back({{"type", "web_resource_request"},
+                   {"uri", "http://duvrel.localhost/"},
                    {"headers", {{"Origin", origin}}}});
   Json endpoint_headers = {{"Origin", origin},
                            {"Content-Type", "application/json"},
@@ -40,23 +41,30 @@ std::string scenario() {
                            {"Duvrel-Invoke-Key", "{{invoke_key}}"}};
   steps.push_back({{"type", "web_resource_request"},
                    {"uri", "http://ipc.localhost/plugin%3Awindow%7Cstart_dragging"},
-                   {"method", "POST"}, {"context", "fetch"},
-                   {"headers", endpoint_headers}, {"body", "{}"}});
+                   {"method", "POST"},
+                   {"context", "fetch"},
+                   {"headers", endpoint_headers},
+                   {"body", "{}"}});
   Json wrong_key = endpoint_headers;
   wrong_key["Duvrel-Invoke-Key"] = "00000000000000000000";
   steps.push_back({{"type", "web_resource_request"},
                    {"uri", "http://ipc.localhost/plugin%3Awindow%7Cstart_dragging"},
-                   {"method", "POST"}, {"context", "fetch"}, {"headers", wrong_key},
-                   {"body", "{}"}, {"deferral_timeout_ms", 500}});
+                   {"method", "POST"},
+                   {"context", "fetch"},
+                   {"headers", wrong_key},
+                   {"body", "{}"},
+                   {"deferral_timeout_ms", 500}});
   const Json message = {{"cmd", "plugin:window|start_dragging"},
                         {"callback", 21},
                         {"error", 22},
                         {"options", {{"customProtocolIpcBlocked", true}}},
                         {"payload", Json::object()},
                         {"__DUVREL_INVOKE_KEY__", "{{invoke_key}}"}};
-  steps.push_back({{"type", "web_message"}, {"source", kService + "/home"}, {"string", message.dump()}});
+  steps.push_back(
+      {{"type", "web_message"}, {"source", kService + "/home"}, {"string", message.dump()}});
   steps.push_back({{"type", "new_window"}, {"uri", "https://popup.example/"}});
-  steps.push_back({{"type", "download"}, {"uri", kService + "/notes.pdf"},
+  steps.push_back({{"type", "download"},
+                   {"uri", kService + "/notes.pdf"},
                    {"result_file_path", "C:\\users\\standin\\Downloads\\notes.pdf"}});
   steps.push_back({{"type", "wait"}, {"ms", 2500}});  // the test flips the theme meanwhile
   steps.push_back({{"type", "close_request"}});
@@ -117,7 +125,8 @@ class Win10ForTheProgram {
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_,
                         nullptr) == ERROR_SUCCESS) {
       static constexpr wchar_t kWin10[] = L"win10";
-      RegSetValueExW(key_, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(kWin10), sizeof kWin10);
+      RegSetValueExW(key_, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(kWin10),
+                     sizeof kWin10);
     }
   }
   ~Win10ForTheProgram() {
@@ -161,8 +170,8 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
         Sleep(2500);  // creation done and the replay inside its wait step
         set_apps_light_theme(0);
         SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0,
-                            reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG,
-                            2000, nullptr);
+                            reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG, 2000,
+                            nullptr);
         flipped = true;
         return;
       }
@@ -208,7 +217,8 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
   std::vector<std::pair<std::string, bool>> settings;
   for (const Json& e : rec) {
     const std::string call = e.value("call", "");
-    if (call.rfind("ICoreWebView2Settings", 0) == 0) settings.emplace_back(call, e["value"].get<bool>());
+    if (call.rfind("ICoreWebView2Settings", 0) == 0)
+      settings.emplace_back(call, e["value"].get<bool>());
   }
   const std::vector<std::pair<std::string, bool>> expected_settings = {
       {"ICoreWebView2Settings.put_IsStatusBarEnabled", false},
@@ -223,7 +233,8 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
   };
   EXPECT_EQ(settings, expected_settings);
 
-  const long external_drop = test::index_of(rec, "call", "ICoreWebView2Controller4.put_AllowExternalDrop");
+  const long external_drop =
+      test::index_of(rec, "call", "ICoreWebView2Controller4.put_AllowExternalDrop");
   ASSERT_GE(external_drop, 0);
   EXPECT_EQ(rec[external_drop]["value"], false);
 
@@ -231,21 +242,23 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
   const long navigate = test::index_of(rec, "call", "ICoreWebView2.Navigate");
   ASSERT_GE(navigate, 0);
   EXPECT_EQ(rec[navigate]["uri"], kService + "/home");
-  const auto schemes = test::entries_with(rec, "call", "ICoreWebView2Profile.put_PreferredColorScheme");
+  const auto schemes =
+      test::entries_with(rec, "call", "ICoreWebView2Profile.put_PreferredColorScheme");
   ASSERT_GE(schemes.size(), 1u);
   EXPECT_EQ(schemes.front()["value"], 1);
   EXPECT_LT(schemes.front()["seq"].get<long>(), rec[navigate]["seq"].get<long>());
 
   // Filters for both schemes, all contexts, all source kinds.
-  const auto filters =
-      test::entries_with(rec, "call", "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds");
+  const auto filters = test::entries_with(
+      rec, "call", "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds");
   ASSERT_EQ(filters.size(), 2u);
   EXPECT_EQ(filters[0]["uri"], "http://ipc.*");
   EXPECT_EQ(filters[1]["uri"], "http://duvrel.*");
 
   // The page scripts, exactly the bridge's, in order, message shim first.
   std::vector<std::string> scripts;
-  for (const Json& e : test::entries_with(rec, "call", "ICoreWebView2.AddScriptToExecuteOnDocumentCreated")) {
+  for (const Json& e :
+       test::entries_with(rec, "call", "ICoreWebView2.AddScriptToExecuteOnDocumentCreated")) {
     scripts.push_back(e["script"].get<std::string>());
   }
   ASSERT_EQ(scripts.size(), 8u);
@@ -273,13 +286,15 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
       EXPECT_LT(static_cast<long>(i), navigate) << call;
     }
   }
-  for (const char* add : {"ICoreWebView2.add_WindowCloseRequested", "ICoreWebView2.add_DocumentTitleChanged",
-                          "ICoreWebView2.add_ContentLoading", "ICoreWebView2.add_NavigationCompleted",
-                          "ICoreWebView2.add_NavigationStarting", "ICoreWebView2.add_NewWindowRequested",
-                          "ICoreWebView2_4.add_DownloadStarting", "ICoreWebView2.add_WebMessageReceived",
-                          "ICoreWebView2.add_WebResourceRequested"}) {
+  for (const char* add :
+       {"ICoreWebView2.add_WindowCloseRequested", "ICoreWebView2.add_DocumentTitleChanged",
+        "ICoreWebView2.add_ContentLoading", "ICoreWebView2.add_NavigationCompleted",
+        "ICoreWebView2.add_NavigationStarting", "ICoreWebView2.add_NewWindowRequested",
+        "ICoreWebView2_4.add_DownloadStarting", "ICoreWebView2.add_WebMessageReceived",
+        "ICoreWebView2.add_WebResourceRequested"}) {
     EXPECT_EQ(test::entries_with(rec, "call", add).size(), 1u) << add;
-    const std::string remove = std::string(add).replace(std::string(add).find(".add_"), 5, ".remove_");
+    const std::string remove =
+        std::string(add).replace(std::string(add).find(".add_"), 5, ".remove_");
     EXPECT_EQ(test::entries_with(rec, "call", remove).size(), 1u) << remove;
   }
   const long visible = test::index_of(rec, "call", "ICoreWebView2Controller.put_IsVisible");
@@ -295,7 +310,8 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
   EXPECT_EQ((*local)["deferral"], "completed");
   EXPECT_EQ((*local)["response"]["status"], 200);
   EXPECT_EQ(header((*local)["response"], "Access-Control-Allow-Origin"), kService);
-  EXPECT_NE((*local)["response"]["body"].get<std::string>().find("<title>Duvrel</title>"), std::string::npos);
+  EXPECT_NE((*local)["response"]["body"].get<std::string>().find("<title>Duvrel</title>"),
+            std::string::npos);
 
   const Json* endpoint = replay_step(rec, 1);
   ASSERT_NE(endpoint, nullptr);
@@ -331,7 +347,8 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
 
   // The theme change reached the profile as dark.
   EXPECT_TRUE(flipped.load());
-  const auto later_schemes = test::entries_with(rec, "call", "ICoreWebView2Profile.put_PreferredColorScheme");
+  const auto later_schemes =
+      test::entries_with(rec, "call", "ICoreWebView2Profile.put_PreferredColorScheme");
   ASSERT_GE(later_schemes.size(), 2u);
   EXPECT_EQ(later_schemes.back()["value"], 2);
 
@@ -368,17 +385,27 @@ Json endpoint_call(int callback, int error, const std::string& key = "{{invoke_k
 TEST_F(Webview2HostFlow, FrameMessagesAreAnsweredInTheirFrame) {
   Json steps = Json::array();
   steps.push_back({{"type", "frame_created"}, {"id", "a"}, {"name", "child"}});
-  steps.push_back({{"type", "frame_created"}, {"id", "b"}, {"parent", "a"}, {"name", "grandchild"}});
-  steps.push_back({{"type", "frame_message"}, {"frame", "a"}, {"source", "https://embed.example/a"},
+  steps.push_back(
+      {{"type", "frame_created"}, {"id", "b"}, {"parent", "a"}, {"name", "grandchild"}});
+  steps.push_back({{"type", "frame_message"},
+                   {"frame", "a"},
+                   {"source", "https://embed.example/a"},
                    {"string", endpoint_call(31, 32).dump()}});
-  steps.push_back({{"type", "frame_message"}, {"frame", "b"}, {"source", "https://embed.example/b"},
+  steps.push_back({{"type", "frame_message"},
+                   {"frame", "b"},
+                   {"source", "https://embed.example/b"},
                    {"string", endpoint_call(41, 42).dump()}});
-  steps.push_back({{"type", "frame_message"}, {"frame", "a"}, {"source", "https://embed.example/a"},
+  steps.push_back({{"type", "frame_message"},
+                   {"frame", "a"},
+                   {"source", "https://embed.example/a"},
                    {"string", endpoint_call(51, 52, "00000000000000000000").dump()}});
   steps.push_back({{"type", "frame_destroyed"}, {"frame", "a"}});
-  steps.push_back({{"type", "frame_message"}, {"frame", "a"}, {"source", "https://embed.example/a"},
+  steps.push_back({{"type", "frame_message"},
+                   {"frame", "a"},
+                   {"source", "https://embed.example/a"},
                    {"string", endpoint_call(61, 62).dump()}});
-  steps.push_back({{"type", "web_message"}, {"source", kService + "/home"},
+  steps.push_back({{"type", "web_message"},
+                   {"source", kService + "/home"},
                    {"string", endpoint_call(71, 72).dump()}});
   const test::RunResult result = run(Json{{"steps", steps}}.dump());
   ASSERT_FALSE(result.timed_out);
@@ -421,10 +448,13 @@ TEST_F(Webview2HostFlow, FrameMessagesAreAnsweredInTheirFrame) {
   EXPECT_NE((*top)["execute_script"][0].get<std::string>().find("72"), std::string::npos);
 
   // Every frame handler added was taken off: "a" when it went, "b" with the web view.
-  for (const char* add : {"ICoreWebView2Frame2.add_WebMessageReceived", "ICoreWebView2Frame.add_Destroyed",
-                          "ICoreWebView2Frame7.add_FrameCreated", "ICoreWebView2_4.add_FrameCreated"}) {
-    const std::string remove = std::string(add).replace(std::string(add).find(".add_"), 5, ".remove_");
-    EXPECT_EQ(test::entries_with(rec, "call", add).size(), test::entries_with(rec, "call", remove).size())
+  for (const char* add :
+       {"ICoreWebView2Frame2.add_WebMessageReceived", "ICoreWebView2Frame.add_Destroyed",
+        "ICoreWebView2Frame7.add_FrameCreated", "ICoreWebView2_4.add_FrameCreated"}) {
+    const std::string remove =
+        std::string(add).replace(std::string(add).find(".add_"), 5, ".remove_");
+    EXPECT_EQ(test::entries_with(rec, "call", add).size(),
+              test::entries_with(rec, "call", remove).size())
         << add;
     EXPECT_GE(test::entries_with(rec, "call", add).size(), 1u) << add;
   }
@@ -433,21 +463,28 @@ TEST_F(Webview2HostFlow, FrameMessagesAreAnsweredInTheirFrame) {
 // Whatever fails while a request is answered, it ends with a response in place: a request let
 // go without one would continue to the network with its invoke-key header.
 TEST_F(Webview2HostFlow, EveryFailurePathAnswersAndNothingReachesTheNetwork) {
-  const Json endpoint_headers = {{"Origin", kService}, {"Content-Type", "application/json"},
-                                 {"Duvrel-Callback", "11"}, {"Duvrel-Error", "12"},
+  const Json endpoint_headers = {{"Origin", kService},
+                                 {"Content-Type", "application/json"},
+                                 {"Duvrel-Callback", "11"},
+                                 {"Duvrel-Error", "12"},
                                  {"Duvrel-Invoke-Key", "{{invoke_key}}"}};
   const Json endpoint = {{"type", "web_resource_request"},
                          {"uri", "http://ipc.localhost/plugin%3Awindow%7Cstart_dragging"},
-                         {"method", "POST"}, {"context", "fetch"}, {"headers", endpoint_headers},
-                         {"body", "{}"}, {"deferral_timeout_ms", 2000}};
-  const Json local = {{"type", "web_resource_request"}, {"uri", "http://duvrel.localhost/"},
-                      {"headers", {{"Origin", kService}}}, {"deferral_timeout_ms", 2000}};
+                         {"method", "POST"},
+                         {"context", "fetch"},
+                         {"headers", endpoint_headers},
+                         {"body", "{}"},
+                         {"deferral_timeout_ms", 2000}};
+  const Json local = {{"type", "web_resource_request"},
+                      {"uri", "http://duvrel.localhost/"},
+                      {"headers", {{"Origin", kService}}},
+                      {"deferral_timeout_ms", 2000}};
   struct Case {
     Json step;
     const char* fault;
   };
   const std::vector<Case> cases = {
-      {endpoint, "get_request"},   {local, "get_request"},    {local, "get_deferral"},
+      {endpoint, "get_request"},     {local, "get_request"},     {local, "get_deferral"},
       {endpoint, "create_response"}, {local, "create_response"}, {endpoint, "put_response"},
       {local, "put_response"},
   };
@@ -487,20 +524,28 @@ TEST_F(Webview2HostFlow, EveryFailurePathAnswersAndNothingReachesTheNetwork) {
 // A page that floods the endpoint with a wrong key cannot make the host hold more than a few
 // requests: the oldest end as failures, and a new top document ends the rest.
 TEST_F(Webview2HostFlow, AFloodOfWrongKeyRequestsIsHeldToTheBound) {
-  const Json wrong_headers = {{"Origin", kService}, {"Content-Type", "application/json"},
-                              {"Duvrel-Callback", "11"}, {"Duvrel-Error", "12"},
+  const Json wrong_headers = {{"Origin", kService},
+                              {"Content-Type", "application/json"},
+                              {"Duvrel-Callback", "11"},
+                              {"Duvrel-Error", "12"},
                               {"Duvrel-Invoke-Key", "00000000000000000000"}};
   constexpr long long kFlood = 100000;
   Json steps = Json::array();
-  steps.push_back({{"type", "flood"}, {"count", kFlood},
+  steps.push_back({{"type", "flood"},
+                   {"count", kFlood},
                    {"uri", "http://ipc.localhost/plugin%3Awindow%7Cstart_dragging"},
-                   {"headers", wrong_headers}, {"body", "{}"}});
-  steps.push_back({{"type", "web_resource_request"}, {"uri", "http://duvrel.localhost/"},
+                   {"headers", wrong_headers},
+                   {"body", "{}"}});
+  steps.push_back({{"type", "web_resource_request"},
+                   {"uri", "http://duvrel.localhost/"},
                    {"headers", {{"Origin", kService}}}});
   steps.push_back({{"type", "web_resource_request"},
                    {"uri", "http://ipc.localhost/plugin%3Awindow%7Cstart_dragging"},
-                   {"method", "POST"}, {"context", "fetch"}, {"headers", wrong_headers},
-                   {"body", "{}"}, {"deferral_timeout_ms", 200}});
+                   {"method", "POST"},
+                   {"context", "fetch"},
+                   {"headers", wrong_headers},
+                   {"body", "{}"},
+                   {"deferral_timeout_ms", 200}});
   steps.push_back({{"type", "navigation"}, {"uri", kService + "/next"}});
   steps.push_back({{"type", "wait"}, {"ms", 200}});
   const test::RunResult result = run(Json{{"steps", steps}}.dump());
@@ -516,8 +561,8 @@ TEST_F(Webview2HostFlow, AFloodOfWrongKeyRequestsIsHeldToTheBound) {
   EXPECT_EQ((*flood)["completed"], kFlood - kBound);
   EXPECT_EQ((*flood)["completed_with_response"], kFlood - kBound);
   EXPECT_EQ((*flood)["completed_statuses"], Json({{"500", kFlood - kBound}}));
-  std::printf("flood of %lld wrong-key requests: working set %.1f MiB before, %.1f MiB after\n", kFlood,
-              (*flood)["working_set_before"].get<double>() / 1048576.0,
+  std::printf("flood of %lld wrong-key requests: working set %.1f MiB before, %.1f MiB after\n",
+              kFlood, (*flood)["working_set_before"].get<double>() / 1048576.0,
               (*flood)["working_set_after"].get<double>() / 1048576.0);
 
   // The flood pushed out no local-origin request.
@@ -582,7 +627,8 @@ TEST_F(Webview2HostFlow, ResizesDuringASlowStartReachTheWebView) {
 // source kinds) and still navigates and answers the page.
 TEST_F(Webview2HostFlow, AFirstVersionRuntimeGetsOnlyFirstVersionCalls) {
   Json steps = Json::array();
-  steps.push_back({{"type", "web_resource_request"}, {"uri", "http://duvrel.localhost/"},
+  steps.push_back({{"type", "web_resource_request"},
+                   {"uri", "http://duvrel.localhost/"},
                    {"headers", {{"Origin", kService}}}});
   const test::RunResult result =
       run(Json{{"steps", steps}}.dump(), {{L"DUVREL_STANDIN_FIRST_VERSIONS", L"1"}});
@@ -607,11 +653,15 @@ TEST_F(Webview2HostFlow, AFirstVersionRuntimeGetsOnlyFirstVersionCalls) {
     if (later) later_versions.push_back(call);
   }
   EXPECT_EQ(later_versions, std::vector<std::string>{});
-  EXPECT_EQ(test::entries_with(rec, "call", "ICoreWebView2Environment.CreateCoreWebView2Controller").size(), 1u);
-  const auto filters = test::entries_with(rec, "call", "ICoreWebView2.AddWebResourceRequestedFilter");
+  EXPECT_EQ(test::entries_with(rec, "call", "ICoreWebView2Environment.CreateCoreWebView2Controller")
+                .size(),
+            1u);
+  const auto filters =
+      test::entries_with(rec, "call", "ICoreWebView2.AddWebResourceRequestedFilter");
   ASSERT_EQ(filters.size(), 2u);
   EXPECT_EQ(filters[0]["uri"], "http://ipc.*");
-  EXPECT_EQ(test::entries_with(rec, "call", "ICoreWebView2Settings.put_IsStatusBarEnabled").size(), 1u);
+  EXPECT_EQ(test::entries_with(rec, "call", "ICoreWebView2Settings.put_IsStatusBarEnabled").size(),
+            1u);
   const long navigate = test::index_of(rec, "call", "ICoreWebView2.Navigate");
   ASSERT_GE(navigate, 0);
   EXPECT_EQ(rec[navigate]["uri"], kService + "/home");

@@ -74,13 +74,15 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
   ASSERT_NE(window, nullptr);
 
   ComPtr<ICoreWebView2Environment> environment;
-  ASSERT_EQ(create_environment(nullptr, nullptr, nullptr,
-                               make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-                                   [&](HRESULT, ICoreWebView2Environment* created) {
-                                     environment = created;
-                                     return S_OK;
-                                   }).Get()),
-            S_OK);
+  ASSERT_EQ(
+      create_environment(nullptr, nullptr, nullptr,
+                         make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+                             [&](HRESULT, ICoreWebView2Environment* created) {
+                               environment = created;
+                               return S_OK;
+                             })
+                             .Get()),
+      S_OK);
   ASSERT_TRUE(pump_messages_until([&] { return environment != nullptr; }));
   ComPtr<ICoreWebView2Controller> controller;
   ASSERT_EQ(environment->CreateCoreWebView2Controller(
@@ -88,7 +90,8 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
                             [&](HRESULT, ICoreWebView2Controller* created) {
                               controller = created;
                               return S_OK;
-                            }).Get()),
+                            })
+                            .Get()),
             S_OK);
   ASSERT_TRUE(pump_messages_until([&] { return controller != nullptr; }));
   ComPtr<ICoreWebView2> webview;
@@ -97,13 +100,15 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
   ASSERT_EQ(webview.As(&webview22), S_OK);
 
   // Requests: the local origin (document filter) and the endpoint (every source kind).
-  ASSERT_EQ(webview->AddWebResourceRequestedFilter(L"http://duvrel.*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL), S_OK);
+  ASSERT_EQ(webview->AddWebResourceRequestedFilter(L"http://duvrel.*",
+                                                   COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+            S_OK);
   ASSERT_EQ(webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
                 L"http://ipc.*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
                 COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL),
             S_OK);
   std::vector<std::wstring> seen_bodies;
-  std::function<void()> later;       // runs once the handler has returned
+  std::function<void()> later;         // runs once the handler has returned
   ComPtr<ICoreWebView2Deferral> held;  // the request that is never answered
   EventRegistrationToken token{};
   ASSERT_EQ(webview->add_WebResourceRequested(
@@ -138,7 +143,8 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
                         ComPtr<ICoreWebView2Environment> env = environment;
                         later = [kept, deferral, env] {
                           ComPtr<ICoreWebView2WebResourceResponse> response;
-                          env->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &response);
+                          env->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"",
+                                                         &response);
                           kept->put_Response(response.Get());
                           deferral->Complete();
                         };
@@ -148,7 +154,8 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
                         respond(200, "ipc", L"");
                       }
                       return S_OK;
-                    }).Get(),
+                    })
+                    .Get(),
                 &token),
             S_OK);
 
@@ -165,7 +172,8 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
                         sender->ExecuteScript((L"json " + take(json)).c_str(), nullptr);
                       }
                       return S_OK;
-                    }).Get(),
+                    })
+                    .Get(),
                 &token),
             S_OK);
   ASSERT_EQ(webview->add_NavigationStarting(
@@ -175,14 +183,16 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
                       args->get_Uri(&uri);
                       if (take(uri).find(L"/blocked") != std::wstring::npos) args->put_Cancel(TRUE);
                       return S_OK;
-                    }).Get(),
+                    })
+                    .Get(),
                 &token),
             S_OK);
   ASSERT_EQ(webview->add_NewWindowRequested(
                 make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
                     [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
                       return args->put_Handled(TRUE);
-                    }).Get(),
+                    })
+                    .Get(),
                 &token),
             S_OK);
   ComPtr<ICoreWebView2_4> webview4;
@@ -194,32 +204,36 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
                       args->get_ResultFilePath(&path);
                       args->put_ResultFilePath(take(path).c_str());
                       return args->put_Handled(TRUE);
-                    }).Get(),
+                    })
+                    .Get(),
                 &token),
             S_OK);
   ASSERT_EQ(webview->add_PermissionRequested(
                 make_handler<ICoreWebView2PermissionRequestedEventHandler>(
                     [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
                       return args->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
-                    }).Get(),
+                    })
+                    .Get(),
                 &token),
             S_OK);
   std::wstring title;
-  ASSERT_EQ(webview->add_DocumentTitleChanged(
-                make_handler<ICoreWebView2DocumentTitleChangedEventHandler>(
-                    [&](ICoreWebView2* sender, IUnknown*) {
-                      LPWSTR text = nullptr;
-                      sender->get_DocumentTitle(&text);
-                      title = take(text);
-                      return S_OK;
-                    }).Get(),
-                &token),
-            S_OK);
+  ASSERT_EQ(
+      webview->add_DocumentTitleChanged(
+          make_handler<ICoreWebView2DocumentTitleChangedEventHandler>([&](ICoreWebView2* sender,
+                                                                          IUnknown*) {
+            LPWSTR text = nullptr;
+            sender->get_DocumentTitle(&text);
+            title = take(text);
+            return S_OK;
+          }).Get(),
+          &token),
+      S_OK);
   int close_requests = 0;
   ASSERT_EQ(webview->add_WindowCloseRequested(
-                make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
-                    [&](ICoreWebView2*, IUnknown*) { return ++close_requests, S_OK; })
-                    .Get(),
+                make_handler<ICoreWebView2WindowCloseRequestedEventHandler>([&](ICoreWebView2*,
+                                                                                IUnknown*) {
+                  return ++close_requests, S_OK;
+                }).Get(),
                 &token),
             S_OK);
 
@@ -243,7 +257,8 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
   EXPECT_EQ(steps[0]["deferral"], "none");
   EXPECT_EQ(steps[0]["response"]["status"], 200);
   EXPECT_EQ(steps[0]["response"]["body"], "hello");
-  EXPECT_EQ(steps[0]["response"]["headers"], Json::parse(R"([["Content-Type","text/plain"],["X-A","1"]])"));
+  EXPECT_EQ(steps[0]["response"]["headers"],
+            Json::parse(R"([["Content-Type","text/plain"],["X-A","1"]])"));
   ASSERT_EQ(seen_bodies.size(), 1u);
   EXPECT_EQ(seen_bodies[0], L"abc");
   // Answered later through the deferral.

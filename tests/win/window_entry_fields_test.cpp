@@ -45,7 +45,8 @@ class WindowEntryFieldsTest : public ::testing::Test {
   static RECT frame_of(HWND w) {
     RECT r{0, 0, 0, 0};
     AdjustWindowRectExForDpi(&r, static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)), FALSE,
-                             static_cast<DWORD>(GetWindowLongPtrW(w, GWL_EXSTYLE)), GetDpiForWindow(w));
+                             static_cast<DWORD>(GetWindowLongPtrW(w, GWL_EXSTYLE)),
+                             GetDpiForWindow(w));
     return r;
   }
 
@@ -76,8 +77,8 @@ TEST_F(WindowEntryFieldsTest, RefusesAFieldItDoesNotApplyNamingIt) {
     c.set(entry);
     auto window = create(entry);
     ASSERT_FALSE(window.ok()) << c.key;
-    EXPECT_EQ(window.error().message,
-              std::string("runtime error: the window entry's \"") + c.key + "\" is not supported by this shell");
+    EXPECT_EQ(window.error().message, std::string("runtime error: the window entry's \"") + c.key +
+                                          "\" is not supported by this shell");
     // Refused before anything was made.
     EXPECT_EQ(FindWindowW(nullptr, L"refused window"), nullptr) << c.key;
   }
@@ -87,7 +88,8 @@ TEST_F(WindowEntryFieldsTest, NotClosableGreysCloseAndRefusesTheCloseCommand) {
   WindowEntry entry = app_manifest_.windows.front();
   auto plain = open(entry);
   ASSERT_TRUE(plain);
-  EXPECT_EQ(GetMenuState(GetSystemMenu(plain->hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_EQ(GetMenuState(GetSystemMenu(plain->hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED,
+            0u);
 
   entry.closable = false;
   auto window = open(entry);

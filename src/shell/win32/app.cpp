@@ -62,7 +62,8 @@ Result<Unit> build_application(RunningApplication& app, const StartupSeams& seam
   if (!loop) return loop.error();
   app.loop = std::move(loop).value();
   detect_webview_runtime();
-  auto plugins = seams.setup_plugins ? seams.setup_plugins(app.manifest) : setup_builtin_plugins(app);
+  auto plugins =
+      seams.setup_plugins ? seams.setup_plugins(app.manifest) : setup_builtin_plugins(app);
   if (!plugins) return plugins.error();
   app.arguments = capture_arguments();
   return Unit{};

@@ -1,6 +1,7 @@
 #include "shell/win32/command_line.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include "shell/win32/text.h"

@@ -27,8 +27,8 @@ using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UIN
 }  // namespace
 
 DpiAwarenessStep make_process_dpi_aware() {
-  if (auto set_context = lookup<SetProcessDpiAwarenessContextFn>(
-          L"user32.dll", "SetProcessDpiAwarenessContext")) {
+  if (auto set_context =
+          lookup<SetProcessDpiAwarenessContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
     if (set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
       return DpiAwarenessStep::per_monitor_v2;
     }
@@ -50,8 +50,8 @@ DpiAwarenessStep make_process_dpi_aware() {
 UINT monitor_dpi(HMONITOR monitor) {
   static const auto get_dpi = lookup<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
   UINT x = 0, y = 0;
-  if (get_dpi == nullptr || monitor == nullptr || FAILED(get_dpi(monitor, MDT_EFFECTIVE_DPI, &x, &y)) ||
-      x == 0) {
+  if (get_dpi == nullptr || monitor == nullptr ||
+      FAILED(get_dpi(monitor, MDT_EFFECTIVE_DPI, &x, &y)) || x == 0) {
     return kBaseDpi;
   }
   return x;

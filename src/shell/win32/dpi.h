@@ -9,10 +9,10 @@
 namespace duvrel::shell {
 
 enum class DpiAwarenessStep {
-  per_monitor_v2,       // SetProcessDpiAwarenessContext(PER_MONITOR_AWARE_V2), Windows 10 1703+
-  per_monitor_v1,       // the same function with PER_MONITOR_AWARE (Wine 8 refuses v2)
-  shcore_per_monitor,   // SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE), Windows 8.1+
-  system_aware,         // SetProcessDPIAware, Vista+
+  per_monitor_v2,      // SetProcessDpiAwarenessContext(PER_MONITOR_AWARE_V2), Windows 10 1703+
+  per_monitor_v1,      // the same function with PER_MONITOR_AWARE (Wine 8 refuses v2)
+  shcore_per_monitor,  // SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE), Windows 8.1+
+  system_aware,        // SetProcessDPIAware, Vista+
 };
 
 // Makes the process DPI-aware, taking the first step of the chain whose function exists (and, for

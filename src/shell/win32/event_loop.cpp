@@ -96,8 +96,8 @@ Result<std::unique_ptr<EventLoop>> EventLoop::create() {
   loop->message_window_.reset(CreateWindowExW(0, kMessageWindowClassName, L"", 0, 0, 0, 0, 0,
                                               HWND_MESSAGE, nullptr, instance, loop.get()));
   if (!loop->message_window_) {
-    return make_error(std::string(kRuntimeErrorPrefix) + "cannot create the event loop's window: " +
-                      os_error_text(GetLastError()));
+    return make_error(std::string(kRuntimeErrorPrefix) +
+                      "cannot create the event loop's window: " + os_error_text(GetLastError()));
   }
   open_post_queue(loop->message_window_.get());
   return loop;
@@ -160,7 +160,8 @@ int EventLoop::run(const std::function<void()>& on_start, RunEventHandler on_eve
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0) break;
     if (got == -1) {
-      fatal(std::string(kRuntimeErrorPrefix) + "GetMessageW failed: " + os_error_text(GetLastError()));
+      fatal(std::string(kRuntimeErrorPrefix) +
+            "GetMessageW failed: " + os_error_text(GetLastError()));
     }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);

@@ -26,7 +26,8 @@ unique_hicon icon_from_image(const manifest::Image& image) {
                                          DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!colour || bits == nullptr) return {};
   auto* out = static_cast<std::uint8_t*>(bits);
-  for (std::size_t i = 0; i < pixels; ++i) {  // RGBA -> BGRA, alpha kept (icons are not premultiplied)
+  for (std::size_t i = 0; i < pixels;
+       ++i) {  // RGBA -> BGRA, alpha kept (icons are not premultiplied)
     out[4 * i + 0] = image.rgba[4 * i + 2];
     out[4 * i + 1] = image.rgba[4 * i + 1];
     out[4 * i + 2] = image.rgba[4 * i + 0];

@@ -1,6 +1,6 @@
 // A shell top-level window made from its window entry: class, styles, size at the creation
-// monitor's scale, centring within the work area, tracking limits, the resize on a scale change, the title bar theme
-// and the small icon.
+// monitor's scale, centring within the work area, tracking limits, the resize on a scale change,
+// the title bar theme and the small icon.
 #pragma once
 
 #include <windows.h>
@@ -70,7 +70,7 @@ class MainWindow {
   bool closable_ = true;
   WindowSeams seams_;
   unique_hwnd hwnd_;
-  unique_hicon small_icon_;  // outlives the window that shows it (released after WM_NCDESTROY)
+  unique_hicon small_icon_;   // outlives the window that shows it (released after WM_NCDESTROY)
   unique_hbrush background_;  // the entry's background colour, if it has one
   double scale_ = 1.0;
   Theme theme_ = Theme::light;

@@ -22,7 +22,8 @@ std::uint32_t kernel_build_number() {
 
 std::optional<std::uint32_t> read_apps_use_light_theme() {
   HKEY raw = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kPersonalizeKey, 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kPersonalizeKey, 0, KEY_QUERY_VALUE, &raw) !=
+      ERROR_SUCCESS) {
     return std::nullopt;
   }
   unique_hkey key(raw);
@@ -65,7 +66,8 @@ ThemeSignals read_theme_signals() {
   ThemeSignals s;
   s.os_build = kernel_build_number();
   s.apps_use_light_theme = read_apps_use_light_theme();
-  if (!s.apps_use_light_theme) s.system_prefers_dark_apps = read_system_prefers_dark_apps(s.os_build);
+  if (!s.apps_use_light_theme)
+    s.system_prefers_dark_apps = read_system_prefers_dark_apps(s.os_build);
   s.high_contrast = high_contrast_on();
   return s;
 }

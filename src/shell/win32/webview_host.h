@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "common/result.h"
 #include "common/os_random.h"
+#include "common/result.h"
 #include "manifest/manifest.h"
 #include "shell/window_entry.h"
 

@@ -61,8 +61,14 @@ TEST(AssetTable, BuiltinTableHoldsOnlyThePage) {
 
 TEST(AssetTable, LookupIsExactByteForByte) {
   const AssetTable table = builtin_assets();
-  const std::string_view misses[] = {"/INDEX.HTML",   "index.html", "/",           "",
-                                     "/index.html/",  "//index.html", "/index.htm", "/index.html ",
+  const std::string_view misses[] = {"/INDEX.HTML",
+                                     "index.html",
+                                     "/",
+                                     "",
+                                     "/index.html/",
+                                     "//index.html",
+                                     "/index.htm",
+                                     "/index.html ",
                                      std::string_view("/index.html\0", 12)};
   for (std::string_view key : misses) {
     EXPECT_FALSE(table.load(key).has_value()) << key;
@@ -81,8 +87,8 @@ TEST(AssetTable, PolicyHashesAreEmptyForEveryKey) {
 
 TEST(AssetTable, BrokenStreamsLoadLikeMissingKeys) {
   const AssetTable table(kTestTable);
-  for (std::string_view key : {"/cut.html", "/half.html", "/trailing.html", "/bad-header.html",
-                               "/missing.html"}) {
+  for (std::string_view key :
+       {"/cut.html", "/half.html", "/trailing.html", "/bad-header.html", "/missing.html"}) {
     EXPECT_FALSE(table.load(key).has_value()) << key;
   }
   // The intact copy of the same stream loads, so the failures above are the damage alone.

@@ -47,7 +47,8 @@ std::vector<std::string> crlf_lines(const std::string& text) {
 
 std::size_t count(std::string_view text, std::string_view word) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) ++n;
+  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1))
+    ++n;
   return n;
 }
 
@@ -130,9 +131,9 @@ TEST(OfflinePage, StoredAsOneLastMetaBlockWithA22BitWindow) {
   };
   EXPECT_EQ(stream[0], 0x1B);
   ASSERT_EQ(take(1), 1u);
-  EXPECT_EQ(17 + take(3), 22u);   // WBITS
-  EXPECT_EQ(take(1), 1u);         // ISLAST
-  EXPECT_EQ(take(1), 0u);         // ISLASTEMPTY
+  EXPECT_EQ(17 + take(3), 22u);  // WBITS
+  EXPECT_EQ(take(1), 1u);        // ISLAST
+  EXPECT_EQ(take(1), 0u);        // ISLASTEMPTY
   const unsigned nibbles = take(2) + 4;
   ASSERT_LE(nibbles, 6u);
   const unsigned mlen = take(nibbles * 4) + 1;

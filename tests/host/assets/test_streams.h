@@ -45,10 +45,10 @@ consteval std::array<std::uint8_t, stored_stream_size(Size)> stored_stream(const
     const std::size_t len = Size - at < kMetaBlockMax ? Size - at : kMetaBlockMax;
     if (first) put(0, 1);  // WBITS 16
     first = false;
-    put(0, 1);             // ISLAST
-    put(0, 2);             // MNIBBLES: 4
+    put(0, 1);  // ISLAST
+    put(0, 2);  // MNIBBLES: 4
     put(static_cast<std::uint32_t>(len - 1), 16);
-    put(1, 1);             // ISUNCOMPRESSED
+    put(1, 1);  // ISUNCOMPRESSED
     align();
     for (std::size_t i = 0; i < len; ++i) out[byte++] = static_cast<std::uint8_t>(content[at + i]);
   }
@@ -68,8 +68,8 @@ consteval std::array<std::uint8_t, N> first_bytes(std::span<const std::uint8_t> 
 
 // A copy with one byte replaced.
 template <std::size_t N>
-consteval std::array<std::uint8_t, N> with_byte(std::span<const std::uint8_t> stream, std::size_t at,
-                                                std::uint8_t value) {
+consteval std::array<std::uint8_t, N> with_byte(std::span<const std::uint8_t> stream,
+                                                std::size_t at, std::uint8_t value) {
   std::array<std::uint8_t, N> out = first_bytes<N>(stream);
   out[at] = value;
   return out;

@@ -33,7 +33,8 @@ TEST(WindowOrigin, FromTheStartAddress) {
       {"http://app.example.com:80/", false, "http://app.example.com"},
       {"https://app.example.com:8443/x?y#z", false, "https://app.example.com:8443"},
       {"http://app.example.com:443/", false, "http://app.example.com:443"},
-      {"http://127.0.0.1:8080/", true, "http://127.0.0.1:8080"},  // the setting is for custom schemes
+      {"http://127.0.0.1:8080/", true,
+       "http://127.0.0.1:8080"},  // the setting is for custom schemes
       {"http://[::1]:3000/", false, "http://[::1]:3000"},
       {"HTTPS://User:Pw@App.Example.COM/", false, "https://app.example.com"},
       {"myapp://anything/x", false, "http://myapp.localhost"},

@@ -86,11 +86,10 @@ TEST(ResolveAccess, MatchingDenialWinsWhateverTheLabels) {
 TEST(ResolveAccess, LabelsAndTableOrder) {
   PermissionSet set;
   set.allowed[kKey] = {
-      local_grant({"main"}, {}, 1),          // window pattern
-      local_grant({"other"}, {"main"}, 2),   // web view pattern matches though window does not
-      local_grant({"Main"}, {"MAIN"}, 3),    // case-sensitive: never
-      local_grant({"ma*"}, {}, 4),
-      local_grant({}, {}, 5),                // no patterns: never
+      local_grant({"main"}, {}, 1),         // window pattern
+      local_grant({"other"}, {"main"}, 2),  // web view pattern matches though window does not
+      local_grant({"Main"}, {"MAIN"}, 3),   // case-sensitive: never
+      local_grant({"ma*"}, {}, 4),         local_grant({}, {}, 5),  // no patterns: never
   };
   EXPECT_EQ(scopes(resolve_access(set, kKey, "main", "main", LocalOrigin{})),
             (std::vector<std::uint64_t>{1, 2, 4}));

@@ -18,8 +18,7 @@ using testing::kKey;
 using testing::not_allowed;
 using testing::not_found;
 
-InvokeRequest request_for(std::string cmd, std::string_view origin,
-                          std::string_view key = kKey) {
+InvokeRequest request_for(std::string cmd, std::string_view origin, std::string_view key = kKey) {
   InvokeRequest r;
   r.cmd = std::move(cmd);
   r.callback = 11;
@@ -78,7 +77,8 @@ TEST(Dispatch, OutcomesInThisProgram) {
   const std::string drag = "plugin:window|start_dragging";
   const std::vector<Case> cases = {
       {drag, not_allowed(drag), not_allowed(drag)},
-      {"plugin:window|internal_toggle_maximize", not_allowed("plugin:window|internal_toggle_maximize"),
+      {"plugin:window|internal_toggle_maximize",
+       not_allowed("plugin:window|internal_toggle_maximize"),
        not_allowed("plugin:window|internal_toggle_maximize")},
       // A group that does not exist is refused by the check, not reported missing.
       {"plugin:nosuchgroup|x", not_allowed("plugin:nosuchgroup|x"),
@@ -161,12 +161,11 @@ TEST(Dispatch, ChannelFetch) {
 TEST(Dispatch, WrongInvokeKeyGetsNoReplyAndOneLineNamingNeitherKey) {
   const BridgeSetup setup;
   const std::string wrong = "WRONGKEYwrongkey1234";
-  for (const std::string& presented : {wrong, std::string(), std::string(kKey) + "x",
-                                       std::string(kKey.substr(0, 19))}) {
+  for (const std::string& presented :
+       {wrong, std::string(), std::string(kKey) + "x", std::string(kKey.substr(0, 19))}) {
     ::testing::internal::CaptureStderr();
-    const DispatchOutcome outcome =
-        dispatch(request_for("greet", testing::kLocalOrigin, presented), setup.webview,
-                 setup.state());
+    const DispatchOutcome outcome = dispatch(request_for("greet", testing::kLocalOrigin, presented),
+                                             setup.webview, setup.state());
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(std::holds_alternative<NoReply>(outcome));
     ASSERT_FALSE(err.empty());
@@ -179,16 +178,17 @@ TEST(Dispatch, WrongInvokeKeyGetsNoReplyAndOneLineNamingNeitherKey) {
   }
   // The key is checked before the gate: even the channel-fetch command goes unanswered.
   ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(std::holds_alternative<NoReply>(dispatch(
-      request_for(std::string(kChannelFetchKey), testing::service_origin(), wrong), setup.webview,
-      setup.state())));
+  EXPECT_TRUE(std::holds_alternative<NoReply>(
+      dispatch(request_for(std::string(kChannelFetchKey), testing::service_origin(), wrong),
+               setup.webview, setup.state())));
   ::testing::internal::GetCapturedStderr();
 }
 
 TEST(Dispatch, GrantedGroupCommandReachesItsPlugin) {
   // A set that grants one command to the main window, and a plugin that answers it.
   PermissionSet permissions;
-  permissions.allowed["plugin:window|title"] = {Grant{LocalContext{}, {*Glob::compile("main")}, {}}};
+  permissions.allowed["plugin:window|title"] = {
+      Grant{LocalContext{}, {*Glob::compile("main")}, {}}};
   PluginRegistry plugins;
   Plugin window;
   window.name = "window";
@@ -213,13 +213,14 @@ TEST(Dispatch, GrantedGroupCommandReachesItsPlugin) {
   WebViewContext other = webview;
   other.window_label = "other";
   other.webview_label = "other";
-  EXPECT_EQ(answer(dispatch(request_for("plugin:window|title", testing::kLocalOrigin), other, state)),
-            not_allowed("plugin:window|title"));
+  EXPECT_EQ(
+      answer(dispatch(request_for("plugin:window|title", testing::kLocalOrigin), other, state)),
+      not_allowed("plugin:window|title"));
   // Granted, but the plugin does not take it: not found.
   permissions.allowed["plugin:window|nothing"] = permissions.allowed["plugin:window|title"];
-  EXPECT_EQ(answer(dispatch(request_for("plugin:window|nothing", testing::kLocalOrigin), webview,
-                            state)),
-            not_found("plugin:window|nothing"));
+  EXPECT_EQ(
+      answer(dispatch(request_for("plugin:window|nothing", testing::kLocalOrigin), webview, state)),
+      not_found("plugin:window|nothing"));
   // With an application manifest, local application commands are checked too.
   permissions.has_application_manifest = true;
   EXPECT_EQ(answer(dispatch(request_for("greet", testing::kLocalOrigin), webview, state)),

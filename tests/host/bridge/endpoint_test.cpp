@@ -25,8 +25,8 @@ void expect_cors_last(const net::Response& r) {
   const auto& f = r.headers.fields();
   ASSERT_GE(f.size(), 2u);
   EXPECT_EQ(f[f.size() - 2], (net::Headers::Field{"Access-Control-Allow-Origin", "*"}));
-  EXPECT_EQ(f[f.size() - 1],
-            (net::Headers::Field{"Access-Control-Expose-Headers", std::string(kReplyStatusHeader)}));
+  EXPECT_EQ(f[f.size() - 1], (net::Headers::Field{"Access-Control-Expose-Headers",
+                                                  std::string(kReplyStatusHeader)}));
 }
 
 TEST(Endpoint, AnswerTable) {
@@ -41,22 +41,48 @@ TEST(Endpoint, AnswerTable) {
     std::string body;
   };
   const std::vector<Case> cases = {
-      {"preflight", "OPTIONS", true, 200,
-       {{"Access-Control-Allow-Headers", "*"}}, ""},
-      {"preflight without web view", "OPTIONS", false, 200,
-       {{"Access-Control-Allow-Headers", "*"}}, ""},
-      {"refused POST", "POST", true, 200,
+      {"preflight", "OPTIONS", true, 200, {{"Access-Control-Allow-Headers", "*"}}, ""},
+      {"preflight without web view",
+       "OPTIONS",
+       false,
+       200,
+       {{"Access-Control-Allow-Headers", "*"}},
+       ""},
+      {"refused POST",
+       "POST",
+       true,
+       200,
        {{"Content-Type", "application/json"}, {std::string(kReplyStatusHeader), "error"}},
        "\"" + not_allowed(drag) + "\""},
-      {"POST without web view", "POST", false, 500, {{"Content-Type", "text/plain"}},
+      {"POST without web view",
+       "POST",
+       false,
+       500,
+       {{"Content-Type", "text/plain"}},
        "failed to acquire webview reference"},
-      {"GET", "GET", true, 405, {{"Content-Type", "text/plain"}},
+      {"GET",
+       "GET",
+       true,
+       405,
+       {{"Content-Type", "text/plain"}},
        "only POST and OPTIONS are allowed"},
-      {"GET without web view", "GET", false, 405, {{"Content-Type", "text/plain"}},
+      {"GET without web view",
+       "GET",
+       false,
+       405,
+       {{"Content-Type", "text/plain"}},
        "only POST and OPTIONS are allowed"},
-      {"PUT", "PUT", true, 405, {{"Content-Type", "text/plain"}},
+      {"PUT",
+       "PUT",
+       true,
+       405,
+       {{"Content-Type", "text/plain"}},
        "only POST and OPTIONS are allowed"},
-      {"lower-case post", "post", true, 405, {{"Content-Type", "text/plain"}},
+      {"lower-case post",
+       "post",
+       true,
+       405,
+       {{"Content-Type", "text/plain"}},
        "only POST and OPTIONS are allowed"},
   };
   for (const Case& c : cases) {
@@ -91,45 +117,63 @@ TEST(Endpoint, ParsingStepsAndTheirTexts) {
   };
   const std::vector<Case> cases = {
       {"content type that does not parse", {set("Content-Type", "json")}, "unknown content type"},
-      {"content type without subtype", {set("Content-Type", "application/")}, "unknown content type"},
-      {"content type not implemented", {set("Content-Type", "text/plain")},
+      {"content type without subtype",
+       {set("Content-Type", "application/")},
+       "unknown content type"},
+      {"content type not implemented",
+       {set("Content-Type", "text/plain")},
        "content type text/plain is not implemented"},
-      {"content type as parsed", {set("Content-Type", "Text/HTML ; Charset=utf-8")},
+      {"content type as parsed",
+       {set("Content-Type", "Text/HTML ; Charset=utf-8")},
        "content type text/html;charset=utf-8 is not implemented"},
       {"missing invoke key", {drop(key)}, "missing Duvrel-Invoke-Key header"},
-      {"invoke key not a string", {set(key, "k\x01")},
+      {"invoke key not a string",
+       {set(key, "k\x01")},
        "Duvrel-Invoke-Key header value must be a string"},
       {"missing Origin", {drop("Origin")}, "missing Origin header"},
-      {"Origin not a string", {set("Origin", "https://a\x7F.com")},
+      {"Origin not a string",
+       {set("Origin", "https://a\x7F.com")},
        "Origin header value must be a string"},
       {"Origin not a URL", {set("Origin", "null")}, "Origin header is not a valid URL"},
-      {"Origin not a URL (bad port)", {set("Origin", "https://a.com:99999")},
+      {"Origin not a URL (bad port)",
+       {set("Origin", "https://a.com:99999")},
        "Origin header is not a valid URL"},
       {"missing callback", {drop(cb)}, "missing Duvrel-Callback header"},
-      {"callback not a string", {set(cb, "1\xC3\xA9")}, "Duvrel-Callback header value must be a string"},
-      {"callback with a letter", {set(cb, "12a")},
+      {"callback not a string",
+       {set(cb, "1\xC3\xA9")},
+       "Duvrel-Callback header value must be a string"},
+      {"callback with a letter",
+       {set(cb, "12a")},
        "Duvrel-Callback header value must be a numeric string"},
-      {"callback too large", {set(cb, "4294967296")},
+      {"callback too large",
+       {set(cb, "4294967296")},
        "Duvrel-Callback header value must be a numeric string"},
-      {"callback sign alone", {set(cb, "+")}, "Duvrel-Callback header value must be a numeric string"},
-      {"callback negative", {set(cb, "-1")}, "Duvrel-Callback header value must be a numeric string"},
+      {"callback sign alone",
+       {set(cb, "+")},
+       "Duvrel-Callback header value must be a numeric string"},
+      {"callback negative",
+       {set(cb, "-1")},
+       "Duvrel-Callback header value must be a numeric string"},
       {"callback empty", {set(cb, "")}, "Duvrel-Callback header value must be a numeric string"},
       {"missing error", {drop(er)}, "missing Duvrel-Error header"},
       {"error not a string", {set(er, "\x80")}, "Duvrel-Error header value must be a string"},
       {"error with a space", {set(er, " 5")}, "Duvrel-Error header value must be a numeric string"},
       // Order: each step before the next.
-      {"content type before invoke key", {set("Content-Type", "??"), drop(key)},
+      {"content type before invoke key",
+       {set("Content-Type", "??"), drop(key)},
        "unknown content type"},
       {"invoke key before Origin", {drop(key), drop("Origin")}, "missing Duvrel-Invoke-Key header"},
       {"Origin before callback", {drop("Origin"), drop(cb)}, "missing Origin header"},
       {"callback before error", {drop(cb), drop(er)}, "missing Duvrel-Callback header"},
-      {"error before body", {drop(er), set("Content-Type", "text/plain")},
+      {"error before body",
+       {drop(er), set("Content-Type", "text/plain")},
        "missing Duvrel-Error header"},
   };
   for (const Case& c : cases) {
     net::Request request = endpoint_post("plugin:window|start_dragging");
     for (const Edit& e : c.edits) e(request);
-    std::optional<net::Response> r = handle_endpoint_request(request, &setup.webview, setup.state());
+    std::optional<net::Response> r =
+        handle_endpoint_request(request, &setup.webview, setup.state());
     ASSERT_TRUE(r) << c.name;
     EXPECT_EQ(r->status, 500) << c.name;
     EXPECT_EQ(r->headers.get("Content-Type"), "text/plain") << c.name;
@@ -150,10 +194,12 @@ TEST(Endpoint, BodyKinds) {
   // JSON; an empty JSON body is an empty object.
   EXPECT_EQ(std::get<nlohmann::json>(parsed("application/json", R"({"a":[1]})")->body),
             nlohmann::json::parse(R"({"a":[1]})"));
-  EXPECT_EQ(std::get<nlohmann::json>(parsed("application/json", "")->body), nlohmann::json::object());
+  EXPECT_EQ(std::get<nlohmann::json>(parsed("application/json", "")->body),
+            nlohmann::json::object());
   EXPECT_EQ(std::get<nlohmann::json>(parsed("application/json; charset=utf-8", "7")->body), 7);
   // Bytes: octet-stream, no content type, or one with characters outside tab and ' '..'~'.
-  EXPECT_EQ(std::get<Bytes>(parsed("application/octet-stream", "\x01\xFF")->body), (Bytes{1, 0xFF}));
+  EXPECT_EQ(std::get<Bytes>(parsed("application/octet-stream", "\x01\xFF")->body),
+            (Bytes{1, 0xFF}));
   EXPECT_EQ(std::get<Bytes>(parsed(std::nullopt, "")->body), Bytes{});
   EXPECT_EQ(std::get<Bytes>(parsed("text/plain\x01", "ab")->body), (Bytes{'a', 'b'}));
   // A body that is not JSON: the parser's text.
@@ -224,7 +270,8 @@ TEST(Endpoint, ParsedFields) {
 TEST(Endpoint, RefusedPostFromServiceAndLocalOrigin) {
   const BridgeSetup setup;
   const std::string drag = "plugin:window|start_dragging";
-  for (const std::string& origin : {testing::service_origin(), std::string(testing::kLocalOrigin)}) {
+  for (const std::string& origin :
+       {testing::service_origin(), std::string(testing::kLocalOrigin)}) {
     std::optional<net::Response> r =
         handle_endpoint_request(endpoint_post(drag, origin), &setup.webview, setup.state());
     ASSERT_TRUE(r);
@@ -281,8 +328,8 @@ TEST(Endpoint, WrongInvokeKeyIsNeverAnswered) {
   const BridgeSetup setup;
   ::testing::internal::CaptureStderr();
   std::optional<net::Response> r = handle_endpoint_request(
-      endpoint_post("plugin:window|start_dragging", testing::service_origin(), "x"),
-      &setup.webview, setup.state());
+      endpoint_post("plugin:window|start_dragging", testing::service_origin(), "x"), &setup.webview,
+      setup.state());
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(r.has_value());
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);

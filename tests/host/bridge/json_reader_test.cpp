@@ -39,9 +39,9 @@ TEST(JsonReader, DepthLimit) {
 }
 
 TEST(JsonReader, ValuesAsTheLibraryReadsThem) {
-  for (const char* text : {R"({"a":[1,-2,3.5,"x",true,false,null,{}],"b":{"c":[]}})",
-                           "18446744073709551615", "-9223372036854775808", "1e300", "\"\\u00e9\"",
-                           "[[],[[]],{}]", " 7 "}) {
+  for (const char* text :
+       {R"({"a":[1,-2,3.5,"x",true,false,null,{}],"b":{"c":[]}})", "18446744073709551615",
+        "-9223372036854775808", "1e300", "\"\\u00e9\"", "[[],[[]],{}]", " 7 "}) {
     Result<json> r = read_json(text);
     ASSERT_TRUE(r) << text << ": " << r.error().message;
     EXPECT_EQ(*r, json::parse(text)) << text;
@@ -56,21 +56,24 @@ TEST(JsonReader, ErrorsAreTheParsersMessage) {
     std::string message;
   };
   const Case cases[] = {
-      {"", "parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
-           "input; expected '[', '{', or a literal"},
-      {"[1,]", "parse error at line 1, column 4: syntax error while parsing value - unexpected ']'; "
-               "expected '[', '{', or a literal"},
-      {"1 2", "parse error at line 1, column 3: syntax error while parsing value - unexpected "
-              "number literal; expected end of input"},
+      {"",
+       "parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
+       "input; expected '[', '{', or a literal"},
+      {"[1,]",
+       "parse error at line 1, column 4: syntax error while parsing value - unexpected ']'; "
+       "expected '[', '{', or a literal"},
+      {"1 2",
+       "parse error at line 1, column 3: syntax error while parsing value - unexpected "
+       "number literal; expected end of input"},
   };
   for (const Case& c : cases) {
     Result<json> r = read_json(c.text);
     ASSERT_FALSE(r) << c.text;
     EXPECT_EQ(r.error().message, c.message);
   }
-  for (const std::string& bad : {std::string("\"\xFF\""), std::string("\"\xC0\x80\""),
-                                std::string("\"\xED\xA0\x80\""), std::string("[\"a\"\0]", 6),
-                                std::string("\"\x01\"")}) {
+  for (const std::string& bad :
+       {std::string("\"\xFF\""), std::string("\"\xC0\x80\""), std::string("\"\xED\xA0\x80\""),
+        std::string("[\"a\"\0]", 6), std::string("\"\x01\"")}) {
     Result<json> r = read_json(bad);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message.rfind("parse error", 0), 0u) << r.error().message;
@@ -84,7 +87,10 @@ TEST(JsonReader, NumberOverflowIsAnError) {
 }
 
 TEST(JsonReader, WriteReplacesInvalidUtf8) {
-  EXPECT_EQ(write_json(json("a\xFF" "b")), "\"a\xEF\xBF\xBD" "b\"");
+  EXPECT_EQ(write_json(json("a\xFF"
+                            "b")),
+            "\"a\xEF\xBF\xBD"
+            "b\"");
   EXPECT_EQ(write_json(json{{"k", {1, 2}}}), R"({"k":[1,2]})");
 }
 

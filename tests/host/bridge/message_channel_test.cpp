@@ -27,8 +27,8 @@ const std::string kRunCallback = "window.__DUVREL_INTERNALS__.runCallback(";
 TEST(MessageChannel, RepliesAreRunCallbackScripts) {
   const BridgeSetup setup;
   const std::string drag = "plugin:window|start_dragging";
-  EXPECT_EQ(handle_page_message(message(drag).dump(), manifest::kServiceStartAddress,
-                                setup.webview, setup.state()),
+  EXPECT_EQ(handle_page_message(message(drag).dump(), manifest::kServiceStartAddress, setup.webview,
+                                setup.state()),
             kRunCallback + "22, \"Command plugin:window|start_dragging not allowed by ACL\")");
   // The document URL is the origin: a local document may reach the (empty) application handler.
   EXPECT_EQ(handle_page_message(message("greet").dump(), "http://duvrel.localhost/index.html",
@@ -38,25 +38,24 @@ TEST(MessageChannel, RepliesAreRunCallbackScripts) {
                                 setup.webview, setup.state()),
             kRunCallback + "22, \"Command greet not allowed by ACL\")");
   // A document URL that does not parse counts as remote.
-  EXPECT_EQ(handle_page_message(message("greet").dump(), "not a url", setup.webview,
-                                setup.state()),
+  EXPECT_EQ(handle_page_message(message("greet").dump(), "not a url", setup.webview, setup.state()),
             kRunCallback + "22, \"Command greet not allowed by ACL\")");
 }
 
 TEST(MessageChannel, HeadersOptionReachesTheChannelPlugin) {
   const BridgeSetup setup;
   json m = message(std::string(kChannelFetchKey));
-  EXPECT_EQ(handle_page_message(m.dump(), manifest::kServiceStartAddress, setup.webview,
-                                setup.state()),
-            kRunCallback + "22, \"missing channel id header\")");
+  EXPECT_EQ(
+      handle_page_message(m.dump(), manifest::kServiceStartAddress, setup.webview, setup.state()),
+      kRunCallback + "22, \"missing channel id header\")");
   m["options"]["headers"] = {{std::string(kChannelIdHeader), "7"}};
-  EXPECT_EQ(handle_page_message(m.dump(), manifest::kServiceStartAddress, setup.webview,
-                                setup.state()),
-            kRunCallback + "22, \"data not found\")");
+  EXPECT_EQ(
+      handle_page_message(m.dump(), manifest::kServiceStartAddress, setup.webview, setup.state()),
+      kRunCallback + "22, \"data not found\")");
   m["options"]["headers"] = {{"duvrel-channel-id", "-"}};  // names are case-insensitive
-  EXPECT_EQ(handle_page_message(m.dump(), manifest::kServiceStartAddress, setup.webview,
-                                setup.state()),
-            kRunCallback + "22, \"missing channel id header\")");
+  EXPECT_EQ(
+      handle_page_message(m.dump(), manifest::kServiceStartAddress, setup.webview, setup.state()),
+      kRunCallback + "22, \"missing channel id header\")");
 }
 
 TEST(MessageChannel, ParsedFields) {
@@ -82,8 +81,7 @@ TEST(MessageChannel, ParsedFields) {
 TEST(MessageChannel, MalformedMessagesGoToTheConsole) {
   const BridgeSetup setup;
   auto script = [&](const std::string& text) {
-    return handle_page_message(text, manifest::kServiceStartAddress, setup.webview,
-                               setup.state())
+    return handle_page_message(text, manifest::kServiceStartAddress, setup.webview, setup.state())
         .value_or("<none>");
   };
   auto with = [](const char* field, json value) {

@@ -16,7 +16,8 @@ using nlohmann::json;
 
 std::size_t count(std::string_view text, std::string_view part) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
+    ++n;
   return n;
 }
 
@@ -35,20 +36,29 @@ TEST(FillTemplate, Cases) {
   const std::vector<Case> cases = {
       {"json text is escaped", "x = __TEMPLATE_v__;", {{"v", "a\"b\\c\n"}}, R"(x = "a\"b\\c\n";)"},
       {"raw text is verbatim", "x = __RAW_v__;", {{"v", "a\"b\\c"}}, "x = a\"b\\c;"},
-      {"every occurrence", "__TEMPLATE_v__+__TEMPLATE_v__+__RAW_v__", {{"v", "q"}},
-       R"("q"+"q"+q)"},
-      {"object value", "p = __TEMPLATE_p__;", {{"p", json{{"pattern", "brownfield"}}}},
+      {"every occurrence", "__TEMPLATE_v__+__TEMPLATE_v__+__RAW_v__", {{"v", "q"}}, R"("q"+"q"+q)"},
+      {"object value",
+       "p = __TEMPLATE_p__;",
+       {{"p", json{{"pattern", "brownfield"}}}},
        R"(p = {"pattern":"brownfield"};)"},
       {"raw object is its JSON", "__RAW_p__", {{"p", json{{"a", 1}}}}, R"({"a":1})"},
       {"empty raw value", "[__RAW_v__]", {{"v", ""}}, "[]"},
-      {"unknown placeholders stay", "__TEMPLATE_other__ __RAW_other__", {{"v", "q"}},
+      {"unknown placeholders stay",
+       "__TEMPLATE_other__ __RAW_other__",
+       {{"v", "q"}},
        "__TEMPLATE_other__ __RAW_other__"},
-      {"a value fills what an earlier one inserted", "__RAW_part__",
-       {{"part", "f(__TEMPLATE_name__)"}, {"name", "n"}}, R"(f("n"))"},
-      {"but not what a later one inserts", "__TEMPLATE_name__ __RAW_part__",
-       {{"name", "n"}, {"part", "f(__TEMPLATE_name__)"}}, R"("n" f(__TEMPLATE_name__))"},
+      {"a value fills what an earlier one inserted",
+       "__RAW_part__",
+       {{"part", "f(__TEMPLATE_name__)"}, {"name", "n"}},
+       R"(f("n"))"},
+      {"but not what a later one inserts",
+       "__TEMPLATE_name__ __RAW_part__",
+       {{"name", "n"}, {"part", "f(__TEMPLATE_name__)"}},
+       R"("n" f(__TEMPLATE_name__))"},
       {"a value never fills itself", "__RAW_v__", {{"v", "<__RAW_v__>"}}, "<__RAW_v__>"},
-      {"invalid UTF-8 becomes U+FFFD in JSON", "__TEMPLATE_v__", {{"v", "a\xff"}},
+      {"invalid UTF-8 becomes U+FFFD in JSON",
+       "__TEMPLATE_v__",
+       {{"v", "a\xff"}},
        "\"a\xEF\xBF\xBD\""},
   };
   for (const Case& c : cases) {
@@ -57,9 +67,7 @@ TEST(FillTemplate, Cases) {
   }
 }
 
-TEST(FillTemplate, WrapScript) {
-  EXPECT_EQ(wrap_script("a();"), "(function () { a(); })();");
-}
+TEST(FillTemplate, WrapScript) { EXPECT_EQ(wrap_script("a();"), "(function () { a(); })();"); }
 
 // The key goes in last: a key that happened to read like a placeholder stays what it is, and
 // nothing inserted earlier could take it apart.
@@ -154,12 +162,20 @@ TEST(PageScripts, BundleFollowsTheSettings) {
 // Every name carrying the product word comes from page_names.h through a placeholder, so the
 // template texts never spell one out.
 TEST(PageScripts, TemplatesSpellOutNoProductName) {
-  const std::string_view all[] = {
-      templates::message_shim, templates::marker,     templates::init,
-      templates::process_ipc_message, templates::metadata, templates::bundle,
-      templates::freeze_prototype, templates::pattern, templates::router,
-      templates::core,         templates::event_delivery, templates::path_plugin,
-      templates::event_plugin, templates::drag_regions};
+  const std::string_view all[] = {templates::message_shim,
+                                  templates::marker,
+                                  templates::init,
+                                  templates::process_ipc_message,
+                                  templates::metadata,
+                                  templates::bundle,
+                                  templates::freeze_prototype,
+                                  templates::pattern,
+                                  templates::router,
+                                  templates::core,
+                                  templates::event_delivery,
+                                  templates::path_plugin,
+                                  templates::event_plugin,
+                                  templates::drag_regions};
   for (std::string_view text : all) {
     ASSERT_FALSE(text.empty());
     std::string lower(text);
@@ -179,8 +195,8 @@ TEST(PageScripts, FitTheirBudget) {
   settings.window_label = "main";
   settings.webview_label = "main";
   std::size_t total = 0;
-  for (const std::string& s : make_page_scripts(settings, make_init_script("k3Y.a0b1c2d3e4f5g6h7"),
-                                                registry)) {
+  for (const std::string& s :
+       make_page_scripts(settings, make_init_script("k3Y.a0b1c2d3e4f5g6h7"), registry)) {
     total += s.size();
   }
   // 11,997 bytes before the transport rule and the private handoff, plus 1.5 KiB for them.

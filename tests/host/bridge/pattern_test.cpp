@@ -97,9 +97,9 @@ TEST(UrlPattern, ComponentsAndUnsupportedSyntax) {
   EXPECT_TRUE(UrlPattern::compile({})->matches(*net::Url::parse("data:text/plain,x")));
 
   // Named groups, regular expressions, modifiers and escapes are refused, not read literally.
-  for (const char* p : {"https://example.com/:id", "https://example.com/(.*)",
-                        "https://example.com/{a}?", "https://example.com/a+",
-                        "https://example.com/\\*", "example.com/*", "https:///x"}) {
+  for (const char* p :
+       {"https://example.com/:id", "https://example.com/(.*)", "https://example.com/{a}?",
+        "https://example.com/a+", "https://example.com/\\*", "example.com/*", "https:///x"}) {
     EXPECT_FALSE(UrlPattern::parse(p)) << p;
   }
 

@@ -32,13 +32,13 @@ TEST(PermissionSet, VocabularyCounts) {
   std::vector<std::string> keys;
   for (const auto& [key, manifest] : set.manifests) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"core", "core:app", "core:event", "core:image",
-                                            "core:menu", "core:path", "core:resources",
-                                            "core:tray", "core:webview", "core:window"}));
+                                            "core:menu", "core:path", "core:resources", "core:tray",
+                                            "core:webview", "core:window"}));
 
   const std::vector<std::pair<std::string, std::size_t>> commands = {
-      {"core:app", 18},  {"core:event", 4},      {"core:image", 5},
-      {"core:menu", 22}, {"core:path", 9},       {"core:resources", 1},
-      {"core:tray", 16}, {"core:webview", 18},   {"core:window", 79}};
+      {"core:app", 18},  {"core:event", 4},    {"core:image", 5},
+      {"core:menu", 22}, {"core:path", 9},     {"core:resources", 1},
+      {"core:tray", 16}, {"core:webview", 18}, {"core:window", 79}};
   std::size_t total_permissions = 0;
   std::set<std::string> all_commands;
   for (const auto& [key, count] : commands) {
@@ -79,26 +79,25 @@ TEST(PermissionSet, VocabularyCounts) {
 TEST(PermissionSet, DefaultSetsInOrder) {
   const PermissionSet set = make_permission_set();
   EXPECT_EQ(manifest_of(set, "core").default_set.permissions,
-            (std::vector<std::string>{"core:path:default", "core:event:default",
-                                      "core:window:default", "core:webview:default",
-                                      "core:app:default", "core:image:default",
-                                      "core:resources:default", "core:menu:default",
-                                      "core:tray:default"}));
-  EXPECT_EQ(manifest_of(set, "core:app").default_set.permissions,
-            (std::vector<std::string>{"allow-version", "allow-name", "allow-duvrel-version",
-                                      "allow-identifier", "allow-bundle-type",
-                                      "allow-register-listener", "allow-remove-listener",
-                                      "allow-supports-multiple-windows"}));
-  EXPECT_EQ(manifest_of(set, "core:event").default_set.permissions,
-            (std::vector<std::string>{"allow-listen", "allow-unlisten", "allow-emit",
-                                      "allow-emit-to"}));
+            (std::vector<std::string>{
+                "core:path:default", "core:event:default", "core:window:default",
+                "core:webview:default", "core:app:default", "core:image:default",
+                "core:resources:default", "core:menu:default", "core:tray:default"}));
+  EXPECT_EQ(
+      manifest_of(set, "core:app").default_set.permissions,
+      (std::vector<std::string>{"allow-version", "allow-name", "allow-duvrel-version",
+                                "allow-identifier", "allow-bundle-type", "allow-register-listener",
+                                "allow-remove-listener", "allow-supports-multiple-windows"}));
+  EXPECT_EQ(
+      manifest_of(set, "core:event").default_set.permissions,
+      (std::vector<std::string>{"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}));
   EXPECT_EQ(manifest_of(set, "core:webview").default_set.permissions,
             (std::vector<std::string>{"allow-get-all-webviews", "allow-webview-position",
                                       "allow-webview-size", "allow-internal-toggle-devtools"}));
   const std::vector<std::pair<std::string, std::size_t>> default_sizes = {
-      {"core:app", 8},   {"core:event", 4}, {"core:image", 5},   {"core:menu", 22},
-      {"core:path", 9},  {"core:resources", 1}, {"core:tray", 16}, {"core:webview", 4},
-      {"core:window", 28}};
+      {"core:app", 8},   {"core:event", 4},   {"core:image", 5},
+      {"core:menu", 22}, {"core:path", 9},    {"core:resources", 1},
+      {"core:tray", 16}, {"core:webview", 4}, {"core:window", 28}};
   for (const auto& [key, size] : default_sizes) {
     EXPECT_EQ(manifest_of(set, key).default_set.permissions.size(), size) << key;
   }
@@ -118,7 +117,8 @@ TEST(PermissionSet, ExactIdentifiers) {
   EXPECT_EQ(window.at("deny-set-title").commands_deny, std::vector<std::string>{"set_title"});
   EXPECT_EQ(window.count("allow-set-visible-on-all-workspaces"), 1u);
   const auto& app = manifest_of(set, "core:app").permissions;
-  EXPECT_EQ(app.at("deny-duvrel-version").commands_deny, std::vector<std::string>{"duvrel_version"});
+  EXPECT_EQ(app.at("deny-duvrel-version").commands_deny,
+            std::vector<std::string>{"duvrel_version"});
   EXPECT_EQ(app.count("allow-fetch-data-store-identifiers"), 1u);
   EXPECT_EQ(manifest_of(set, "core:resources").permissions.count("deny-close"), 1u);
   EXPECT_EQ(manifest_of(set, "core:tray").permissions.count("allow-set-icon-with-as-template"), 1u);

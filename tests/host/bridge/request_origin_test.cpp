@@ -25,7 +25,7 @@ TEST(LocalOriginTest, RulesInOrder) {
       {"http://duvrel.localhost", true},
       {"http://duvrel.localhost/index.html?x=1#y", true},
       {"http://duvrel.localhost:8080/", true},
-      {"http://DUVREL.localhost/", true},  // the URL parser lower-cases hosts
+      {"http://DUVREL.localhost/", true},    // the URL parser lower-cases hosts
       {"https://duvrel.localhost/", false},  // not the https form unless the web view uses it
       {"http://duvrel.localhost.example.com/", false},
       {"http://x.duvrel.localhost/", false},

@@ -37,9 +37,9 @@ TEST(Manifest, SecurityBuildAndPackaging) {
   EXPECT_FALSE(m.security.headers.has_value());
   EXPECT_FALSE(m.tray_icon.has_value());
   EXPECT_EQ(std::get<BuildSettings::Folder>(m.build.frontend_dist).path, "../dist");
-  EXPECT_EQ(m.bundle.icons,
-            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
-                                      "icons/icon.icns", "icons/icon.ico"}));
+  EXPECT_EQ(m.bundle.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
+                                                      "icons/128x128@2x.png", "icons/icon.icns",
+                                                      "icons/icon.ico"}));
   EXPECT_FALSE(m.bundle.webview_install_mode.is_fixed_runtime());
   EXPECT_TRUE(m.bundle.webview_install_mode.silent);
   EXPECT_TRUE(m.plugins.empty());

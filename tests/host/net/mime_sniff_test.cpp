@@ -19,13 +19,28 @@ std::optional<std::string_view> sniff(std::string_view s) {
 }
 
 TEST(MimeSniff, HtmlSignatures) {
-  const std::string_view tags[] = {"<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1",
-                                   "<DIV", "<FONT", "<TABLE", "<A", "<STYLE", "<TITLE", "<B",
-                                   "<BODY", "<BR", "<P", "<!--"};
+  const std::string_view tags[] = {"<!DOCTYPE HTML",
+                                   "<HTML",
+                                   "<HEAD",
+                                   "<SCRIPT",
+                                   "<IFRAME",
+                                   "<H1",
+                                   "<DIV",
+                                   "<FONT",
+                                   "<TABLE",
+                                   "<A",
+                                   "<STYLE",
+                                   "<TITLE",
+                                   "<B",
+                                   "<BODY",
+                                   "<BR",
+                                   "<P",
+                                   "<!--"};
   for (std::string_view tag : tags) {
     std::string lower(tag);
     for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    for (const std::string& body : {std::string(tag) + ">", lower + " x", " \t\r\n\f" + lower + ">"}) {
+    for (const std::string& body :
+         {std::string(tag) + ">", lower + " x", " \t\r\n\f" + lower + ">"}) {
       EXPECT_EQ(sniff(body), "text/html") << body;
     }
     // The signature must be ended by a space or ">", inside the body.
@@ -51,42 +66,66 @@ TEST(MimeSniff, SignaturesOfTheTable) {
     std::string_view body;
     std::optional<std::string_view> type;
   };
-  const std::string ftyp_mp4 = "\x00\x00\x00\x18" "ftypmp42\x00\x00\x00\x00mp42isom"s;
-  const std::string ftyp_avif = "\x00\x00\x00\x1C" "ftypavif\x00\x00\x00\x00" "avifmif1miaf"s;
-  const std::string ftyp_heic = "\x00\x00\x00\x18" "ftypheic\x00\x00\x00\x00mif1heic"s;
-  const std::string ftyp_m4a = "\x00\x00\x00\x18" "ftypM4A \x00\x00\x00\x00M4A isom"s;
-  const std::string ftyp_qt = "\x00\x00\x00\x14" "ftypqt  \x00\x00\x00\x00qt  "s;
-  const std::string ftyp_compat = "\x00\x00\x00\x18" "ftypXXXX\x00\x00\x00\x00YYYYisom"s;
-  const std::string ftyp_unknown = "\x00\x00\x00\x14" "ftypXXXX\x00\x00\x00\x00YYYY"s;
-  const std::string ftyp_too_long = "\x00\x00\x03\x00" "ftypmp42\x00\x00\x00\x00"s;
+  const std::string ftyp_mp4 =
+      "\x00\x00\x00\x18"
+      "ftypmp42\x00\x00\x00\x00mp42isom"s;
+  const std::string ftyp_avif =
+      "\x00\x00\x00\x1C"
+      "ftypavif\x00\x00\x00\x00"
+      "avifmif1miaf"s;
+  const std::string ftyp_heic =
+      "\x00\x00\x00\x18"
+      "ftypheic\x00\x00\x00\x00mif1heic"s;
+  const std::string ftyp_m4a =
+      "\x00\x00\x00\x18"
+      "ftypM4A \x00\x00\x00\x00M4A isom"s;
+  const std::string ftyp_qt =
+      "\x00\x00\x00\x14"
+      "ftypqt  \x00\x00\x00\x00qt  "s;
+  const std::string ftyp_compat =
+      "\x00\x00\x00\x18"
+      "ftypXXXX\x00\x00\x00\x00YYYYisom"s;
+  const std::string ftyp_unknown =
+      "\x00\x00\x00\x14"
+      "ftypXXXX\x00\x00\x00\x00YYYY"s;
+  const std::string ftyp_too_long =
+      "\x00\x00\x03\x00"
+      "ftypmp42\x00\x00\x00\x00"s;
   const std::string webm = "\x1A\x45\xDF\xA3\xA3\x42\x86\x81\x01\x42\x82\x84webm"s;
   const std::string mkv = "\x1A\x45\xDF\xA3\xA3\x42\x82\x88matroska"s;
   // Two MPEG-1 layer III frames of 128 kbit/s at 44.1 kHz: 417 bytes each.
   std::string mp3 = "\xFF\xFB\x90\x00"s + std::string(413, '\0');
   mp3 += "\xFF\xFB\x90\x00"s;
   const std::string one_frame = "\xFF\xFB\x90\x00"s + std::string(500, '\x11');
-  const std::string tar = std::string(257, '\0') + "ustar\x00" "00"s;
+  const std::string tar = std::string(257, '\0') +
+                          "ustar\x00"
+                          "00"s;
   const std::string eot = std::string(34, '\x01') + "LP";
-  const std::string odt = "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                          "\x27\x00\x00\x00\x27\x00\x00\x00\x08\x00\x00\x00mimetype"
-                          "application/vnd.oasis.opendocument.text"s;
-  const std::string epub = "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                           "\x14\x00\x00\x00\x14\x00\x00\x00\x08\x00\x00\x00mimetype"
-                           "application/epub+zip"s;
+  const std::string odt =
+      "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x27\x00\x00\x00\x27\x00\x00\x00\x08\x00\x00\x00mimetype"
+      "application/vnd.oasis.opendocument.text"s;
+  const std::string epub =
+      "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x14\x00\x00\x00\x14\x00\x00\x00\x08\x00\x00\x00mimetype"
+      "application/epub+zip"s;
   // [Content_Types].xml (3 stored bytes), then word/document.xml.
-  const std::string docx = "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                           "\x03\x00\x00\x00\x03\x00\x00\x00\x13\x00\x00\x00[Content_Types].xml<x>"
-                           "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                           "\x00\x00\x00\x00\x00\x00\x00\x00\x11\x00\x00\x00word/document.xml"s;
+  const std::string docx =
+      "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x03\x00\x00\x00\x03\x00\x00\x00\x13\x00\x00\x00[Content_Types].xml<x>"
+      "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x11\x00\x00\x00word/document.xml"s;
   // The same, but the first entry has a data descriptor and no size: the next header is found
   // by searching.
-  const std::string xlsx = "PK\x03\x04\x14\x00\x08\x00\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                           "\x00\x00\x00\x00\x00\x00\x00\x00\x13\x00\x00\x00[Content_Types].xml"
-                           "compressed-bytes"
-                           "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                           "\x00\x00\x00\x00\x00\x00\x00\x00\x0F\x00\x00\x00xl/workbook.xml"s;
-  const std::string plain_zip = "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                                "\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00a.txt"s;
+  const std::string xlsx =
+      "PK\x03\x04\x14\x00\x08\x00\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x13\x00\x00\x00[Content_Types].xml"
+      "compressed-bytes"
+      "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x0F\x00\x00\x00xl/workbook.xml"s;
+  const std::string plain_zip =
+      "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00a.txt"s;
   const Case cases[] = {
       {"<?xml version=\"1.0\"?><svg/>", "text/xml"},
       {"  \n<?xml?>", "text/xml"},
@@ -95,7 +134,9 @@ TEST(MimeSniff, SignaturesOfTheTable) {
       {"%!PS-Adobe-3.0", "application/postscript"},
       {"\xEF\xBB\xBFtext", "text/plain"},
       {"\xFE\xFF\x00t"sv, "text/plain"},
-      {"\xFF\xFE" "t\x00"sv, "text/plain"},
+      {"\xFF\xFE"
+       "t\x00"sv,
+       "text/plain"},
       {"\x00\x00\x01\x00\x01\x00"sv, "image/x-icon"},
       {"\x00\x00\x02\x00\x01\x00"sv, "image/x-icon"},
       {"BM\x36\x00", "image/bmp"},
@@ -105,7 +146,9 @@ TEST(MimeSniff, SignaturesOfTheTable) {
       {"RIFF\x24\x00\x00\x00WEBPVP8 "sv, "image/webp"},
       {"\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR"sv, "image/png"},
       {"\xFF\xD8\xFF\xE0\x00\x10JFIF"sv, "image/jpeg"},
-      {"II*\x00\x10\x00\x00\x00" "CR\x02\x00"sv, "image/x-canon-cr2"},
+      {"II*\x00\x10\x00\x00\x00"
+       "CR\x02\x00"sv,
+       "image/x-canon-cr2"},
       {"II*\x00\x08\x00\x00\x00"sv, "image/tiff"},
       {"MM\x00*\x00\x00\x00\x08"sv, "image/tiff"},
       {"8BPS\x00\x01", "image/vnd.adobe.photoshop"},
@@ -124,14 +167,18 @@ TEST(MimeSniff, SignaturesOfTheTable) {
       {webm, "video/webm"},
       {mkv, "video/x-matroska"},
       {".snd\x00\x00\x00\x18"sv, "audio/basic"},
-      {"FORM\x00\x00\x10\x00" "AIFFCOMM"sv, "audio/aiff"},
+      {"FORM\x00\x00\x10\x00"
+       "AIFFCOMM"sv,
+       "audio/aiff"},
       {"ID3\x04\x00", "audio/mpeg"},
       {mp3, "audio/mpeg"},
       {one_frame, std::nullopt},
       {"\xFF\xF1\x50\x80\x02\x1F\xFC", "audio/aac"},
       {"OggS\x00\x02"sv, "application/ogg"},
       {"MThd\x00\x00\x00\x06\x00\x01"sv, "audio/midi"},
-      {"RIFF\x10\x00\x00\x00" "AVI LIST"sv, "video/avi"},
+      {"RIFF\x10\x00\x00\x00"
+       "AVI LIST"sv,
+       "video/avi"},
       {"RIFF\x10\x00\x00\x00WAVEfmt "sv, "audio/wave"},
       {"fLaC\x00\x00\x00\x22"sv, "audio/flac"},
       {"#!AMR\n", "audio/amr"},
@@ -158,7 +205,9 @@ TEST(MimeSniff, SignaturesOfTheTable) {
       {"Rar!\x1A\x07\x01\x00"sv, "application/x-rar-compressed"},
       {"7z\xBC\xAF\x27\x1C\x00\x04"sv, "application/x-7z-compressed"},
       {"BZh91AY", "application/x-bzip2"},
-      {"\xFD" "7zXZ\x00\x00"sv, "application/x-xz"},
+      {"\xFD"
+       "7zXZ\x00\x00"sv,
+       "application/x-xz"},
       {"\x28\xB5\x2F\xFD\x24", "application/zstd"},
       {tar, "application/x-tar"},
       {"MSCF\x00\x00\x00\x00\x10"sv, "application/vnd.ms-cab-compressed"},
@@ -166,11 +215,15 @@ TEST(MimeSniff, SignaturesOfTheTable) {
       {"!<arch>\nlib.o/", "application/x-archive"},
       {"\xED\xAB\xEE\xDB\x03\x00", "application/x-rpm"},
       {"MZ\x90\x00\x03\x00"sv, "application/vnd.microsoft.portable-executable"},
-      {"\x7F" "ELF\x02\x01\x01", "application/x-executable"},
+      {"\x7F"
+       "ELF\x02\x01\x01",
+       "application/x-executable"},
       {"\xCF\xFA\xED\xFE\x07\x00", "application/x-mach-binary"},
       {"\xCA\xFE\xBA\xBE\x00\x00\x00\x02"sv, "application/x-mach-binary"},
       {"\xCA\xFE\xBA\xBE\x00\x00\x00\x34"sv, "application/java-vm"},
-      {"\x00" "asm\x01\x00\x00\x00"sv, "application/wasm"},
+      {"\x00"
+       "asm\x01\x00\x00\x00"sv,
+       "application/wasm"},
       {"dex\n035\x00"sv, "application/vnd.android.dex"},
       // No signature: the caller decides.
       {"", std::nullopt},
@@ -182,8 +235,8 @@ TEST(MimeSniff, SignaturesOfTheTable) {
       {"\x1A\x45\xDF\xA3", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sniff(c.body), c.type) << "body of " << c.body.size() << " bytes: "
-                                     << std::string(c.body.substr(0, 16));
+    EXPECT_EQ(sniff(c.body), c.type)
+        << "body of " << c.body.size() << " bytes: " << std::string(c.body.substr(0, 16));
   }
 }
 
@@ -196,12 +249,15 @@ TEST(MimeSniff, CutContainersAreNotRecognised) {
     std::string_view type;
   };
   const Sample samples[] = {
-      {"\x00\x00\x00\x18" "ftypXXXX\x00\x00\x00\x00YYYYmp42"s, "video/mp4"},
+      {"\x00\x00\x00\x18"
+       "ftypXXXX\x00\x00\x00\x00YYYYmp42"s,
+       "video/mp4"},
       {"\x1A\x45\xDF\xA3\xA3\x42\x86\x81\x01\x42\x82\x84webm"s, "video/webm"},
       {"\x1A\x45\xDF\xA3\x42\x82\x88matroska"s, "video/x-matroska"},
       {"PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
        "\x14\x00\x00\x00\x14\x00\x00\x00\x08\x00\x00\x00mimetype"
-       "application/epub+zip"s, "application/epub+zip"},
+       "application/epub+zip"s,
+       "application/epub+zip"},
       {"PK\x03\x04\x14\x00\x08\x00\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00"
        "\x00\x00\x00\x00\x00\x00\x00\x00\x13\x00\x00\x00[Content_Types].xml"
        "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
@@ -216,7 +272,8 @@ TEST(MimeSniff, CutContainersAreNotRecognised) {
     const std::vector<std::uint8_t> whole(s.body.begin(), s.body.end());
     ASSERT_EQ(sniff_mime_type(whole), s.type);
     for (std::size_t n = 0; n < whole.size(); ++n) {
-      const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
+      const std::vector<std::uint8_t> cut(whole.begin(),
+                                          whole.begin() + static_cast<std::ptrdiff_t>(n));
       EXPECT_NE(sniff_mime_type(cut), s.type) << s.type << " from " << n << " bytes";
     }
   }

@@ -33,9 +33,9 @@ TEST(MimeType, ParseAndSerialize) {
       {"text/html;x", "text/html"},
       {"text/html;x=;y=2", "text/html;y=2"},
       {"text/html;=v", "text/html"},
-      {"text/html;x y=1", "text/html"},          // invalid name: dropped
+      {"text/html;x y=1", "text/html"},             // invalid name: dropped
       {"text/html;x=a b ", "text/html;x=\"a b\""},  // trailing whitespace trimmed
-      {"text/html;x=\x7F", "text/html"},          // DEL is no quoted-string character
+      {"text/html;x=\x7F", "text/html"},            // DEL is no quoted-string character
       {"text/html;;;x=1", "text/html;x=1"},
       {"text/html ;x=1", "text/html;x=1"},
       {"text/html; x=1 ; y=2", "text/html;x=1;y=2"},

@@ -23,7 +23,7 @@ namespace {
 // success for it, so the list cannot go stale in either direction.
 const std::set<std::string> kUnsupportedIdnaCases = {
     "http://\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xBD\xA0\xE5\xA5\xBD",  // http://你好你好 -> xn--6qqa088eba
-    "https://%e2%98%83",                                          // snowman -> xn--n3h
+    "https://%e2%98%83",                                        // snowman -> xn--n3h
     // Full-width "0Xc0.0250.01": IDNA maps it to ASCII, which then reads as 192.168.0.1.
     "http://\xEF\xBC\x90\xEF\xBC\xB8\xEF\xBD\x83\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x90\xEF\xBC\x92"
     "\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x90\xEF\xBC\x91",
@@ -116,10 +116,10 @@ TEST(UrlConformance, MatchesTheUrlStandardTestData) {
 
 struct UrlCase {
   std::string_view input;
-  const char* base;      // nullptr: no base
-  const char* href;      // nullptr: the parse must fail
-  const char* origin;    // checked when non-null
-  const char* error;     // expected error text for failures, when non-null
+  const char* base;    // nullptr: no base
+  const char* href;    // nullptr: the parse must fail
+  const char* origin;  // checked when non-null
+  const char* error;   // expected error text for failures, when non-null
 };
 
 void expect_case(const UrlCase& t) {
@@ -150,13 +150,17 @@ void expect_case(const UrlCase& t) {
 
 TEST(Url, OriginSerialisation) {
   const UrlCase cases[] = {
-      {"https://example.com/a?b#c", nullptr, "https://example.com/a?b#c", "https://example.com", nullptr},
+      {"https://example.com/a?b#c", nullptr, "https://example.com/a?b#c", "https://example.com",
+       nullptr},
       {"https://example.com:443/", nullptr, "https://example.com/", "https://example.com", nullptr},
-      {"https://example.com:8443/", nullptr, "https://example.com:8443/", "https://example.com:8443", nullptr},
-      {"https://user:pw@Example.COM/", nullptr, "https://user:pw@example.com/", "https://example.com", nullptr},
-      {"HTTP://Duvrel.LocalHost/index.html?x=1", nullptr,
-       "http://duvrel.localhost/index.html?x=1", "http://duvrel.localhost", nullptr},
-      {"http://duvrel.localhost:80", nullptr, "http://duvrel.localhost/", "http://duvrel.localhost", nullptr},
+      {"https://example.com:8443/", nullptr, "https://example.com:8443/",
+       "https://example.com:8443", nullptr},
+      {"https://user:pw@Example.COM/", nullptr, "https://user:pw@example.com/",
+       "https://example.com", nullptr},
+      {"HTTP://Duvrel.LocalHost/index.html?x=1", nullptr, "http://duvrel.localhost/index.html?x=1",
+       "http://duvrel.localhost", nullptr},
+      {"http://duvrel.localhost:80", nullptr, "http://duvrel.localhost/", "http://duvrel.localhost",
+       nullptr},
       {"http://duvrel.localhost:8080/", nullptr, "http://duvrel.localhost:8080/",
        "http://duvrel.localhost:8080", nullptr},
       {"ws://h:80/", nullptr, "ws://h/", "ws://h", nullptr},
@@ -249,7 +253,8 @@ TEST(Url, HostForms) {
       {"sc://a b/", nullptr, nullptr, nullptr, "invalid host"},
       {"sc://a%b/", nullptr, "sc://a%b/", nullptr, nullptr},
       // Hosts that would need IDNA fail closed.
-      {"http://\xE4\xBD\xA0\xE5\xA5\xBD.com/", nullptr, nullptr, nullptr, "unsupported non-ASCII host"},
+      {"http://\xE4\xBD\xA0\xE5\xA5\xBD.com/", nullptr, nullptr, nullptr,
+       "unsupported non-ASCII host"},
       {"http://%e4%bd%a0.com/", nullptr, nullptr, nullptr, "unsupported non-ASCII host"},
       {"http://caf\xC3\xA9.example/", nullptr, nullptr, nullptr, "unsupported non-ASCII host"},
       {"http://xn--n3h.com/", nullptr, nullptr, nullptr, "unsupported non-ASCII host"},
@@ -326,7 +331,8 @@ TEST(Url, Ports) {
 TEST(Url, InputCleanupAndEncoding) {
   const UrlCase cases[] = {
       // Tabs and newlines vanish anywhere; C0 controls and spaces only at the ends.
-      {"ht\ttp://exa\nmple.com/a\r/b?c\td#e\nf", nullptr, "http://example.com/a/b?cd#ef", nullptr, nullptr},
+      {"ht\ttp://exa\nmple.com/a\r/b?c\td#e\nf", nullptr, "http://example.com/a/b?cd#ef", nullptr,
+       nullptr},
       {std::string_view(" \x01\x1F http://h/ \x00 ", 16), nullptr, "http://h/", nullptr, nullptr},
       {"http://h/a b", nullptr, "http://h/a%20b", nullptr, nullptr},
       // Backslashes are slashes only for special schemes.
@@ -334,11 +340,12 @@ TEST(Url, InputCleanupAndEncoding) {
       {"sc:\\x\\y", nullptr, "sc:\\x\\y", nullptr, nullptr},
       {"sc://h/a\\b", nullptr, "sc://h/a\\b", nullptr, nullptr},
       // Percent-encoding of each component, with UTF-8 for non-ASCII text.
-      {"http://h/\xC3\xA9?\xC3\xA9#\xC3\xA9", nullptr, "http://h/%C3%A9?%C3%A9#%C3%A9", nullptr, nullptr},
+      {"http://h/\xC3\xA9?\xC3\xA9#\xC3\xA9", nullptr, "http://h/%C3%A9?%C3%A9#%C3%A9", nullptr,
+       nullptr},
       {"http://\xC3\xA9:\xC3\xA9@h/", nullptr, "http://%C3%A9:%C3%A9@h/", "http://h", nullptr},
       {"http://a@b@h/", nullptr, "http://a%40b@h/", nullptr, nullptr},
-      {"http://h/'{`}\"<>?'\"<>`#'\"<>`", nullptr, "http://h/'%7B%60%7D%22%3C%3E?%27%22%3C%3E`#'%22%3C%3E%60",
-       nullptr, nullptr},
+      {"http://h/'{`}\"<>?'\"<>`#'\"<>`", nullptr,
+       "http://h/'%7B%60%7D%22%3C%3E?%27%22%3C%3E`#'%22%3C%3E%60", nullptr, nullptr},
       {"sc://h/?'", nullptr, "sc://h/?'", nullptr, nullptr},
       // Invalid UTF-8 reads as U+FFFD, one per maximal invalid subpart.
       {"http://h/\xFF", nullptr, "http://h/%EF%BF%BD", nullptr, nullptr},
@@ -413,10 +420,10 @@ TEST(Url, Utf8SanitizeAndPercentDecode) {
       {"plain", "plain"},
       {"\xC3\xA9", "\xC3\xA9"},
       {"\x80", "\xEF\xBF\xBD"},
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
       {"\xE0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // > U+10FFFF
-      {"\xE2\x82", "\xEF\xBF\xBD"},                      // truncated at the end
+      {"\xE2\x82", "\xEF\xBF\xBD"},  // truncated at the end
       {"\xE2\x82x", "\xEF\xBF\xBDx"},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
   };

@@ -22,11 +22,11 @@ TEST(BrowserArguments, TableOfEntries) {
   };
   const Case cases[] = {
       {"main window", std::nullopt, nullptr, kDefaults},
-      {"http proxy", std::nullopt, "http://proxy.example:3128", std::string(kDefaults) +
-                                                                    " --proxy-server=http://proxy.example:3128"},
+      {"http proxy", std::nullopt, "http://proxy.example:3128",
+       std::string(kDefaults) + " --proxy-server=http://proxy.example:3128"},
       // The parser drops the default port; the switch still names it.
-      {"http proxy on port 80", std::nullopt, "http://proxy.example/", std::string(kDefaults) +
-                                                                           " --proxy-server=http://proxy.example:80"},
+      {"http proxy on port 80", std::nullopt, "http://proxy.example/",
+       std::string(kDefaults) + " --proxy-server=http://proxy.example:80"},
       {"socks5 proxy", std::nullopt, "socks5://10.0.0.2:1080",
        std::string(kDefaults) + " --proxy-server=socks5://10.0.0.2:1080"},
       {"other proxy scheme ignored", std::nullopt, "ftp://proxy.example:21", kDefaults},

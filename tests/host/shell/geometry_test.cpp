@@ -22,7 +22,7 @@ TEST(Geometry, LogicalToPhysicalRoundsToNearest) {
   EXPECT_EQ(to_physical(LogicalSize{1280, 820}, 1.5), (PhysicalSize{1920, 1230}));
   EXPECT_EQ(to_physical(LogicalSize{380, 560}, 1.25), (PhysicalSize{475, 700}));
   EXPECT_EQ(to_physical(LogicalSize{1280, 820}, 1.75), (PhysicalSize{2240, 1435}));
-  EXPECT_EQ(to_physical(0.5, 1.0), 1);     // halves go away from zero
+  EXPECT_EQ(to_physical(0.5, 1.0), 1);  // halves go away from zero
   EXPECT_EQ(to_physical(-0.5, 1.0), -1);
   EXPECT_EQ(to_physical(100.4, 1.0), 100);
   EXPECT_EQ(to_physical(333, 1.25), 416);  // 416.25
@@ -43,9 +43,12 @@ TEST(Geometry, RequestedClientIsHeldWithinTheLimits) {
 // The main window's entry, centred on the given work area.
 CentringInput main_window_on(PhysicalRect work_area, double scale,
                              std::optional<PhysicalRect> frame) {
-  return CentringInput{{manifest::kMainWindowWidth, manifest::kMainWindowHeight},
-                       SizeLimits{manifest::kMainWindowMinWidth, manifest::kMainWindowMinHeight, {}, {}},
-                       scale, frame, work_area};
+  return CentringInput{
+      {manifest::kMainWindowWidth, manifest::kMainWindowHeight},
+      SizeLimits{manifest::kMainWindowMinWidth, manifest::kMainWindowMinHeight, {}, {}},
+      scale,
+      frame,
+      work_area};
 }
 
 TEST(Geometry, CentringFollowsTheFormula) {
@@ -63,8 +66,8 @@ TEST(Geometry, CentringFollowsTheFormula) {
       {"Wine's frame on 1920x1080", main_window_on({0, 0, 1920, 1080}, 1.0, wine_frame), 316, 118},
       {"work area not at the origin", main_window_on({1920, 40, 3840, 1080}, 1.0, windows10_frame),
        1920 + 312, 40 + 94},
-      {"work area left of the primary origin", main_window_on({-1920, 0, 0, 1040}, 1.0, windows10_frame),
-       -1920 + 312, 94},
+      {"work area left of the primary origin",
+       main_window_on({-1920, 0, 0, 1040}, 1.0, windows10_frame), -1920 + 312, 94},
       // Smaller than the window: negative offsets, truncated toward zero (-148.5 -> -148).
       {"small work area", main_window_on({0, 0, 1000, 700}, 1.0, windows10_frame), -148, -75},
       // 1920x1230 client at 1.5; (2560 - 1936) / 2 = 312, (1400 - 1261) / 2 = 69.5 -> 69.
@@ -239,7 +242,8 @@ TEST(Geometry, TrackingLimitsFollowTheScale) {
   EXPECT_EQ(max_track_client(main_limits, 1.0, PhysicalSize{1940, 1100}), std::nullopt);
   EXPECT_EQ(min_track_client(SizeLimits{}, 1.0, system_min), std::nullopt);
   // Only one dimension limited: the other takes the system's tracking value.
-  EXPECT_EQ(min_track_client(SizeLimits{{}, 560, {}, {}}, 2.0, system_min), (PhysicalSize{136, 1120}));
+  EXPECT_EQ(min_track_client(SizeLimits{{}, 560, {}, {}}, 2.0, system_min),
+            (PhysicalSize{136, 1120}));
   EXPECT_EQ(max_track_client(SizeLimits{{}, {}, 900, {}}, 1.0, PhysicalSize{1940, 1100}),
             (PhysicalSize{900, 1100}));
 }

@@ -45,11 +45,12 @@ TEST(ThemeDecision, Table) {
   };
   for (const Case& c : cases) {
     ThemeSignals s{c.build, c.apps_use_light_theme, c.system_prefers_dark, c.high_contrast};
-    std::string name = "build " + std::to_string(c.build) + ", value " +
-                       (c.apps_use_light_theme ? std::to_string(*c.apps_use_light_theme) : "missing") +
-                       ", system " +
-                       (c.system_prefers_dark ? (*c.system_prefers_dark ? "dark" : "light") : "none") +
-                       ", high contrast " + (c.high_contrast ? "on" : "off");
+    std::string name =
+        "build " + std::to_string(c.build) + ", value " +
+        (c.apps_use_light_theme ? std::to_string(*c.apps_use_light_theme) : "missing") +
+        ", system " +
+        (c.system_prefers_dark ? (*c.system_prefers_dark ? "dark" : "light") : "none") +
+        ", high contrast " + (c.high_contrast ? "on" : "off");
     EXPECT_EQ(decide_system_theme(s), c.expected) << name;
     EXPECT_EQ(decide_window_theme(std::nullopt, s), c.expected) << name;
   }

@@ -119,8 +119,9 @@ TEST(WebViewBridge, EndpointAnswersBeforeReturningWithTheRefusal) {
 
 TEST(WebViewBridge, WrongInvokeKeyIsNeverAnswered) {
   auto bridge = process().make_bridge(identity_at("https://app.example/home"));
-  const Outcome o = send(*bridge, post("http://ipc.localhost/x", "https://app.example",
-                                       "wrong-key-0123456789"), 200ms);
+  const Outcome o =
+      send(*bridge, post("http://ipc.localhost/x", "https://app.example", "wrong-key-0123456789"),
+           200ms);
   EXPECT_EQ(o.handling, RequestHandling::no_answer);
   EXPECT_FALSE(o.response.has_value());
   EXPECT_EQ(bridge->handle_message(
@@ -145,15 +146,16 @@ TEST(WebViewBridge, HeldWrongKeyRequestsAreBoundedOldestFirstAndReleasedOnNaviga
   auto local = std::make_shared<std::promise<net::Response>>();
   net::Request page;
   page.url = "http://duvrel.localhost/";
-  ASSERT_EQ(bridge->handle_request(page, [local](net::Response r) { local->set_value(std::move(r)); }),
-            RequestHandling::answered);
+  ASSERT_EQ(
+      bridge->handle_request(page, [local](net::Response r) { local->set_value(std::move(r)); }),
+      RequestHandling::answered);
 
   constexpr int kExtra = 5;
   const int total = static_cast<int>(WebViewBridge::kMaxHeldRequests) + kExtra;
   for (int i = 0; i < total; ++i) {
-    EXPECT_EQ(bridge->handle_request(post("http://ipc.localhost/x", "https://app.example",
-                                          "wrong-key-0123456789"),
-                                     responder_for(i)),
+    EXPECT_EQ(bridge->handle_request(
+                  post("http://ipc.localhost/x", "https://app.example", "wrong-key-0123456789"),
+                  responder_for(i)),
               RequestHandling::no_answer);
   }
   EXPECT_EQ(bridge->held_requests(), WebViewBridge::kMaxHeldRequests);
@@ -179,9 +181,9 @@ TEST(WebViewBridge, HeldWrongKeyRequestsAreBoundedOldestFirstAndReleasedOnNaviga
   }
 
   // Held when the web view goes: dropped with it, not ended as failures by the bridge.
-  ASSERT_EQ(bridge->handle_request(post("http://ipc.localhost/x", "https://app.example",
-                                        "wrong-key-0123456789"),
-                                   responder_for(total)),
+  ASSERT_EQ(bridge->handle_request(
+                post("http://ipc.localhost/x", "https://app.example", "wrong-key-0123456789"),
+                responder_for(total)),
             RequestHandling::no_answer);
   bridge->webview_gone();
   EXPECT_EQ(bridge->held_requests(), 0u);
@@ -198,16 +200,16 @@ TEST(WebViewBridge, GoneWebViewGets500AndNoMessageReplies) {
 
   bridge->webview_gone();
   EXPECT_FALSE(bridge->webview_alive());
-  const Outcome o = send(*bridge, post("http://ipc.localhost/x", "https://app.example",
-                                       process().invoke_key));
+  const Outcome o =
+      send(*bridge, post("http://ipc.localhost/x", "https://app.example", process().invoke_key));
   ASSERT_TRUE(o.answered_before_return);
   EXPECT_EQ(o.response->status, 500);
   EXPECT_EQ(body_of(*o.response), "failed to acquire webview reference");
   EXPECT_EQ(o.response->headers.get("Access-Control-Allow-Origin"), "*");
   // Even a wrong key gets the 500: the web view is looked for first.
-  EXPECT_EQ(send(*bridge, post("http://ipc.localhost/x", "https://app.example", "bad"))
-                .response->status,
-            500);
+  EXPECT_EQ(
+      send(*bridge, post("http://ipc.localhost/x", "https://app.example", "bad")).response->status,
+      500);
   // Pre-flights and the local origin do not need the web view.
   net::Request options;
   options.method = "OPTIONS";
@@ -251,15 +253,16 @@ TEST(WebViewBridge, LocalOriginAnswersLaterFromTheWorkerPoolWithTheRewrittenPath
 
 TEST(WebViewBridge, HttpsSchemeSettingDecidesWhichAddressesAreOurs) {
   auto bridge = process().make_bridge(identity_at("https://app.example/home", true));
-  EXPECT_EQ(send(*bridge, post("https://ipc.localhost/x", "https://app.example",
-                               process().invoke_key))
-                .response->headers.get(bridge::kReplyStatusHeader),
-            "error");
+  EXPECT_EQ(
+      send(*bridge, post("https://ipc.localhost/x", "https://app.example", process().invoke_key))
+          .response->headers.get(bridge::kReplyStatusHeader),
+      "error");
   net::Request local;
   local.url = "https://duvrel.localhost/index.html";
   EXPECT_EQ(send(*bridge, local).response->status, 200);
   // The http form is not this web view's: answered at once, never passed on.
-  for (const char* url : {"http://ipc.localhost/x", "http://duvrel.localhost/", "https://example.com/"}) {
+  for (const char* url :
+       {"http://ipc.localhost/x", "http://duvrel.localhost/", "https://example.com/"}) {
     net::Request other;
     other.url = url;
     const Outcome o = send(*bridge, other);
@@ -275,9 +278,10 @@ TEST(WebViewBridge, MessagesDispatchWithTheDocumentUrlAsOrigin) {
            std::string(bridge::kInvokeKeyField) + "\":\"" + process().invoke_key + "\"}";
   };
   const std::string internals(bridge::kInternalsObject);
-  EXPECT_EQ(bridge->handle_message(message("plugin:window|start_dragging"), "https://app.example/a"),
-            "window." + internals +
-                ".runCallback(8, \"Command plugin:window|start_dragging not allowed by ACL\")");
+  EXPECT_EQ(
+      bridge->handle_message(message("plugin:window|start_dragging"), "https://app.example/a"),
+      "window." + internals +
+          ".runCallback(8, \"Command plugin:window|start_dragging not allowed by ACL\")");
   // An application command: refused for the service, not found for the local origin.
   EXPECT_EQ(bridge->handle_message(message("greet"), "https://app.example/a"),
             "window." + internals + ".runCallback(8, \"Command greet not allowed by ACL\")");

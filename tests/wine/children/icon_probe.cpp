@@ -19,9 +19,9 @@ int wmain() {
     const unsigned char* p = &icon->rgba[(std::size_t{y} * icon->width + x) * 4];
     std::printf(" %u,%u=%02x%02x%02x%02x", x, y, p[0], p[1], p[2], p[3]);
   };
-  pixel(0, 0);                                 // a rounded-off corner
-  pixel(icon->width / 2, 2);                   // the square's top edge, above the letter
-  pixel(2, icon->height / 2);                  // the square's left edge
+  pixel(0, 0);                 // a rounded-off corner
+  pixel(icon->width / 2, 2);   // the square's top edge, above the letter
+  pixel(2, icon->height / 2);  // the square's left edge
   std::printf("\n");
   return 0;
 }

@@ -1,7 +1,8 @@
 // The program's start-up with one step swapped through StartupSeams, so the Windows tests can
 // reach paths the program itself only takes when something is broken:
 //   plugins      plugin initialisation fails            -> "error while running Duvrel: ..."
-//   window       the window class cannot be registered  -> "Failed to setup app: runtime error: ..."
+//   window       the window class cannot be registered
+//                -> "Failed to setup app: runtime error: ..."
 //   webview      the web view cannot be made            -> "Failed to setup app: ..."
 //   loop-thread  the event loop is made off the main thread -> fatal
 //   run          the program as it is, with a web view step that succeeds without a runtime; it

@@ -22,7 +22,9 @@
 
 namespace {
 
-const char* name(duvrel::shell::Theme t) { return t == duvrel::shell::Theme::dark ? "dark" : "light"; }
+const char* name(duvrel::shell::Theme t) {
+  return t == duvrel::shell::Theme::dark ? "dark" : "light";
+}
 
 void pump() {
   MSG msg;
@@ -33,7 +35,8 @@ void pump() {
 }
 
 void set_apps_use_light_theme(DWORD value) {
-  RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+  RegSetKeyValueW(HKEY_CURRENT_USER,
+                  L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
                   L"AppsUseLightTheme", REG_DWORD, &value, sizeof value);
 }
 

@@ -169,8 +169,8 @@ class ChromiumEngine final : public standin::Engine {
   std::unique_ptr<KeyboardInput> keyboard_;
   std::unique_ptr<ScreenView> screen_;
   bool program_document_ = false;  // a document of the program's navigations has committed
-  bool page_painted_ = false;  // and has painted: its frames are shown
-  std::string held_frame_;     // until then, its newest frame (base64)
+  bool page_painted_ = false;      // and has painted: its frames are shown
+  std::string held_frame_;         // until then, its newest frame (base64)
   struct Metrics {
     long width = 0, height = 0;  // CSS pixels
     double scale = 0;

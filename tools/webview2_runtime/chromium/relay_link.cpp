@@ -1,6 +1,7 @@
 #include "relay_link.h"
 
 #include <windows.h>
+
 #include <ws2tcpip.h>
 // after windows.h, which it builds on
 #include <bcrypt.h>

@@ -24,7 +24,9 @@ Json color_json(const COREWEBVIEW2_COLOR& c) {
 
 // --- options ------------------------------------------------------------------------------------
 
-HRESULT ControllerOptions::get_ProfileName(LPWSTR* value) { return out_string(value, profile_name_); }
+HRESULT ControllerOptions::get_ProfileName(LPWSTR* value) {
+  return out_string(value, profile_name_);
+}
 HRESULT ControllerOptions::put_ProfileName(LPCWSTR value) {
   record_call("ICoreWebView2ControllerOptions.put_ProfileName", {{"value", utf8(value)}});
   profile_name_ = value == nullptr ? L"" : value;
@@ -34,11 +36,14 @@ HRESULT ControllerOptions::get_IsInPrivateModeEnabled(BOOL* value) {
   return out_value(value, in_private_);
 }
 HRESULT ControllerOptions::put_IsInPrivateModeEnabled(BOOL value) {
-  record_call("ICoreWebView2ControllerOptions.put_IsInPrivateModeEnabled", {{"value", value != FALSE}});
+  record_call("ICoreWebView2ControllerOptions.put_IsInPrivateModeEnabled",
+              {{"value", value != FALSE}});
   in_private_ = value;
   return S_OK;
 }
-HRESULT ControllerOptions::get_ScriptLocale(LPWSTR* value) { return out_string(value, script_locale_); }
+HRESULT ControllerOptions::get_ScriptLocale(LPWSTR* value) {
+  return out_string(value, script_locale_);
+}
 HRESULT ControllerOptions::put_ScriptLocale(LPCWSTR value) {
   record_call("ICoreWebView2ControllerOptions2.put_ScriptLocale", {{"value", utf8(value)}});
   script_locale_ = value == nullptr ? L"" : value;
@@ -77,7 +82,8 @@ void Controller::set_scale(double scale) {
   if (scale == rasterization_scale_) return;
   rasterization_scale_ = scale;
   engine().bounds_changed(*this);
-  scale_changed_.raise(static_cast<ICoreWebView2Controller*>(this), static_cast<IUnknown*>(nullptr));
+  scale_changed_.raise(static_cast<ICoreWebView2Controller*>(this),
+                       static_cast<IUnknown*>(nullptr));
 }
 
 HRESULT Controller::get_IsVisible(BOOL* value) { return out_value(value, visible_); }
@@ -121,8 +127,7 @@ void Controller::change_zoom(double zoom) {
   zoom_ = zoom;
   engine().bounds_changed(*this);
   record({{"event", "zoom_factor_changed"}, {"zoom", zoom_}});
-  zoom_changed_.raise(static_cast<ICoreWebView2Controller*>(this),
-                      static_cast<IUnknown*>(nullptr));
+  zoom_changed_.raise(static_cast<ICoreWebView2Controller*>(this), static_cast<IUnknown*>(nullptr));
 }
 HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
   record_call("ICoreWebView2Controller.MoveFocus", {{"reason", static_cast<int>(reason)}});
@@ -210,7 +215,8 @@ HRESULT Controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* value) {
   return out_value(value, background_);
 }
 HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR value) {
-  record_call("ICoreWebView2Controller2.put_DefaultBackgroundColor", {{"value", color_json(value)}});
+  record_call("ICoreWebView2Controller2.put_DefaultBackgroundColor",
+              {{"value", color_json(value)}});
   background_ = value;
   return S_OK;
 }

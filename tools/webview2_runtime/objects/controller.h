@@ -83,9 +83,9 @@ class Controller final : public Versioned<ICoreWebView2Controller4> {
   HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL value) override;
   HRESULT STDMETHODCALLTYPE get_BoundsMode(COREWEBVIEW2_BOUNDS_MODE* value) override;
   HRESULT STDMETHODCALLTYPE put_BoundsMode(COREWEBVIEW2_BOUNDS_MODE value) override;
-  HRESULT STDMETHODCALLTYPE add_RasterizationScaleChanged(
-      ICoreWebView2RasterizationScaleChangedEventHandler* handler,
-      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  add_RasterizationScaleChanged(ICoreWebView2RasterizationScaleChangedEventHandler* handler,
+                                EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_RasterizationScaleChanged(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE get_AllowExternalDrop(BOOL* value) override;
   HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL value) override;

@@ -6,8 +6,7 @@ namespace duvrel::standin {
 
 HRESULT Deferral::Complete() {
   const bool again = state_->completed;
-  record_call("ICoreWebView2Deferral.Complete",
-              {{"event", state_->event}, {"again", again}});
+  record_call("ICoreWebView2Deferral.Complete", {{"event", state_->event}, {"again", again}});
   if (again) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   state_->completed = true;
   if (state_->in_complete) std::exchange(state_->in_complete, nullptr)();

@@ -1,6 +1,6 @@
 // What drives the runtime's objects. The stand-in's engine replays a scenario file and answers
-// everything at once; the Chromium-backed runtime (tools/webview2_runtime/chromium) puts a real browser
-// behind the same objects. Each runtime DLL links exactly one definition of engine().
+// everything at once; the Chromium-backed runtime (tools/webview2_runtime/chromium) puts a real
+// browser behind the same objects. Each runtime DLL links exactly one definition of engine().
 //
 // Every call comes on the UI thread, after the object has recorded the call and updated its own
 // state; a hook that does not apply to an engine does nothing.

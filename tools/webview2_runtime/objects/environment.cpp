@@ -28,22 +28,28 @@ Json describe_options(ICoreWebView2EnvironmentOptions* options) {
     BOOL value = FALSE;
     out[key] = SUCCEEDED(getter(&value)) ? Json(value != FALSE) : Json("error");
   };
-  text("AdditionalBrowserArguments", [&](LPWSTR* v) { return options->get_AdditionalBrowserArguments(v); });
+  text("AdditionalBrowserArguments",
+       [&](LPWSTR* v) { return options->get_AdditionalBrowserArguments(v); });
   text("Language", [&](LPWSTR* v) { return options->get_Language(v); });
   text("TargetCompatibleBrowserVersion",
        [&](LPWSTR* v) { return options->get_TargetCompatibleBrowserVersion(v); });
   flag("AllowSingleSignOnUsingOSPrimaryAccount",
        [&](BOOL* v) { return options->get_AllowSingleSignOnUsingOSPrimaryAccount(v); });
   Json answers = Json::array();
-  if (ComPtr<ICoreWebView2EnvironmentOptions2> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+  if (ComPtr<ICoreWebView2EnvironmentOptions2> o;
+      SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
     answers.push_back(2);
-    flag("ExclusiveUserDataFolderAccess", [&](BOOL* v) { return o->get_ExclusiveUserDataFolderAccess(v); });
+    flag("ExclusiveUserDataFolderAccess",
+         [&](BOOL* v) { return o->get_ExclusiveUserDataFolderAccess(v); });
   }
-  if (ComPtr<ICoreWebView2EnvironmentOptions3> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+  if (ComPtr<ICoreWebView2EnvironmentOptions3> o;
+      SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
     answers.push_back(3);
-    flag("IsCustomCrashReportingEnabled", [&](BOOL* v) { return o->get_IsCustomCrashReportingEnabled(v); });
+    flag("IsCustomCrashReportingEnabled",
+         [&](BOOL* v) { return o->get_IsCustomCrashReportingEnabled(v); });
   }
-  if (ComPtr<ICoreWebView2EnvironmentOptions4> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+  if (ComPtr<ICoreWebView2EnvironmentOptions4> o;
+      SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
     answers.push_back(4);
     UINT32 count = 0;
     ICoreWebView2CustomSchemeRegistration** registrations = nullptr;
@@ -62,22 +68,29 @@ Json describe_options(ICoreWebView2EnvironmentOptions* options) {
     }
     out["CustomSchemeRegistrations"] = std::move(schemes);
   }
-  if (ComPtr<ICoreWebView2EnvironmentOptions5> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+  if (ComPtr<ICoreWebView2EnvironmentOptions5> o;
+      SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
     answers.push_back(5);
     flag("EnableTrackingPrevention", [&](BOOL* v) { return o->get_EnableTrackingPrevention(v); });
   }
-  if (ComPtr<ICoreWebView2EnvironmentOptions6> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+  if (ComPtr<ICoreWebView2EnvironmentOptions6> o;
+      SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
     answers.push_back(6);
-    flag("AreBrowserExtensionsEnabled", [&](BOOL* v) { return o->get_AreBrowserExtensionsEnabled(v); });
+    flag("AreBrowserExtensionsEnabled",
+         [&](BOOL* v) { return o->get_AreBrowserExtensionsEnabled(v); });
   }
-  if (ComPtr<ICoreWebView2EnvironmentOptions7> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+  if (ComPtr<ICoreWebView2EnvironmentOptions7> o;
+      SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
     answers.push_back(7);
     COREWEBVIEW2_CHANNEL_SEARCH_KIND kind{};
-    out["ChannelSearchKind"] = SUCCEEDED(o->get_ChannelSearchKind(&kind)) ? Json(kind) : Json("error");
+    out["ChannelSearchKind"] =
+        SUCCEEDED(o->get_ChannelSearchKind(&kind)) ? Json(kind) : Json("error");
     COREWEBVIEW2_RELEASE_CHANNELS channels{};
-    out["ReleaseChannels"] = SUCCEEDED(o->get_ReleaseChannels(&channels)) ? Json(channels) : Json("error");
+    out["ReleaseChannels"] =
+        SUCCEEDED(o->get_ReleaseChannels(&channels)) ? Json(channels) : Json("error");
   }
-  if (ComPtr<ICoreWebView2EnvironmentOptions8> o; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
+  if (ComPtr<ICoreWebView2EnvironmentOptions8> o;
+      SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
     answers.push_back(8);
     COREWEBVIEW2_SCROLLBAR_STYLE style{};
     out["ScrollBarStyle"] = SUCCEEDED(o->get_ScrollBarStyle(&style)) ? Json(style) : Json("error");
@@ -91,7 +104,8 @@ Json describe_options(ICoreWebView2EnvironmentOptions* options) {
 
 class Environment final : public Versioned<ICoreWebView2Environment10> {
  public:
-  explicit Environment(std::wstring user_data_folder) : user_data_folder_(std::move(user_data_folder)) {}
+  explicit Environment(std::wstring user_data_folder)
+      : user_data_folder_(std::move(user_data_folder)) {}
 
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
@@ -101,20 +115,23 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
     return create_controller(parent, nullptr, handler);
   }
 
-  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status,
-                                                      LPCWSTR reason, LPCWSTR headers,
-                                                      ICoreWebView2WebResourceResponse** response) override {
+  HRESULT STDMETHODCALLTYPE
+  CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                            ICoreWebView2WebResourceResponse** response) override {
     record_call("ICoreWebView2Environment.CreateWebResourceResponse",
-                {{"status", status}, {"reason", json_string_or_null(reason)},
-                 {"headers", json_string_or_null(headers)}, {"has_content", content != nullptr}});
+                {{"status", status},
+                 {"reason", json_string_or_null(reason)},
+                 {"headers", json_string_or_null(headers)},
+                 {"has_content", content != nullptr}});
     if (response == nullptr) return E_POINTER;
     if (int& failures = create_response_failures(); failures > 0) {
       --failures;
       return E_OUTOFMEMORY;
     }
-    *response = make_com<WebResourceResponse>(content, status, reason == nullptr ? L"" : reason,
-                                              parse_header_lines(headers == nullptr ? L"" : headers))
-                    .Detach();
+    *response =
+        make_com<WebResourceResponse>(content, status, reason == nullptr ? L"" : reason,
+                                      parse_header_lines(headers == nullptr ? L"" : headers))
+            .Detach();
     return S_OK;
   }
 
@@ -122,17 +139,20 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
     return out_string(version, config().browser_version);
   }
 
-  HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
-      ICoreWebView2NewBrowserVersionAvailableEventHandler* h, EventRegistrationToken* token) override {
+  HRESULT STDMETHODCALLTYPE
+  add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler* h,
+                                 EventRegistrationToken* token) override {
     return opaque_.add("ICoreWebView2Environment.add_NewBrowserVersionAvailable", h, token);
   }
-  HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken token) override {
+  HRESULT STDMETHODCALLTYPE
+  remove_NewBrowserVersionAvailable(EventRegistrationToken token) override {
     return opaque_.remove("ICoreWebView2Environment.remove_NewBrowserVersionAvailable", token);
   }
 
   HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
       ICoreWebView2BrowserProcessExitedEventHandler* h, EventRegistrationToken* token) override {
-    return browser_process_exited_.add("ICoreWebView2Environment5.add_BrowserProcessExited", h, token);
+    return browser_process_exited_.add("ICoreWebView2Environment5.add_BrowserProcessExited", h,
+                                       token);
   }
   HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) override {
     return browser_process_exited_.remove("ICoreWebView2Environment5.remove_BrowserProcessExited",
@@ -151,8 +171,8 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
     return out_string(value, user_data_folder_);
   }
 
-  HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(
-      ICoreWebView2ControllerOptions** options) override {
+  HRESULT STDMETHODCALLTYPE
+  CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** options) override {
     record_call("ICoreWebView2Environment10.CreateCoreWebView2ControllerOptions");
     if (options == nullptr) return E_POINTER;
     *options = make_com<ControllerOptions>().Detach();
@@ -173,7 +193,8 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
       BOOL in_private = FALSE;
       options->get_IsInPrivateModeEnabled(&in_private);
       fields["in_private"] = in_private != FALSE;
-      if (ComPtr<ICoreWebView2ControllerOptions3> o3; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o3)))) {
+      if (ComPtr<ICoreWebView2ControllerOptions3> o3;
+          SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o3)))) {
         COREWEBVIEW2_COLOR color{};
         o3->get_DefaultBackgroundColor(&color);
         fields["background"] = color_json(color);
@@ -199,7 +220,8 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
       }
       CoTaskMemFree(name);
       options->get_IsInPrivateModeEnabled(&in_private);
-      if (ComPtr<ICoreWebView2ControllerOptions3> o3; SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o3)))) {
+      if (ComPtr<ICoreWebView2ControllerOptions3> o3;
+          SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o3)))) {
         o3->get_DefaultBackgroundColor(&background);
       }
     }
@@ -273,7 +295,8 @@ HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
   ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> done(handler);
   const std::wstring folder = user_data_folder == nullptr ? L"" : user_data_folder;
   // A slow first start, as a real runtime's can take seconds.
-  if (c.delay_environment_ms > 0) record({{"event", "environment_delayed"}, {"ms", c.delay_environment_ms}});
+  if (c.delay_environment_ms > 0)
+    record({{"event", "environment_delayed"}, {"ms", c.delay_environment_ms}});
   post_after(c.delay_environment_ms, [done, folder] {
     if (const std::optional<HRESULT> failure = config().fail_environment) {
       record({{"event", "environment_failed"}, {"hresult", static_cast<unsigned long>(*failure)}});

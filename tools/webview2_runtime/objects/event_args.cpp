@@ -64,7 +64,8 @@ HRESULT NewWindowArgs::get_NewWindow(ICoreWebView2** window) {
 }
 
 HRESULT NewWindowArgs::put_Handled(BOOL handled) {
-  record_call("ICoreWebView2NewWindowRequestedEventArgs.put_Handled", {{"handled", handled != FALSE}});
+  record_call("ICoreWebView2NewWindowRequestedEventArgs.put_Handled",
+              {{"handled", handled != FALSE}});
   handled_ = handled;
   return S_OK;
 }
@@ -142,7 +143,8 @@ HRESULT DownloadStartingArgs::put_ResultFilePath(LPCWSTR path) {
 }
 HRESULT DownloadStartingArgs::get_Handled(BOOL* handled) { return out_value(handled, handled_); }
 HRESULT DownloadStartingArgs::put_Handled(BOOL handled) {
-  record_call("ICoreWebView2DownloadStartingEventArgs.put_Handled", {{"handled", handled != FALSE}});
+  record_call("ICoreWebView2DownloadStartingEventArgs.put_Handled",
+              {{"handled", handled != FALSE}});
   handled_ = handled;
   return S_OK;
 }
@@ -157,12 +159,15 @@ HRESULT PermissionArgs::get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* kind) {
   record_call("ICoreWebView2PermissionRequestedEventArgs.get_PermissionKind");
   return out_value(kind, kind_);
 }
-HRESULT PermissionArgs::get_IsUserInitiated(BOOL* value) { return out_bool(value, user_initiated_); }
+HRESULT PermissionArgs::get_IsUserInitiated(BOOL* value) {
+  return out_bool(value, user_initiated_);
+}
 HRESULT PermissionArgs::get_State(COREWEBVIEW2_PERMISSION_STATE* state) {
   return out_value(state, state_);
 }
 HRESULT PermissionArgs::put_State(COREWEBVIEW2_PERMISSION_STATE state) {
-  record_call("ICoreWebView2PermissionRequestedEventArgs.put_State", {{"state", static_cast<int>(state)}});
+  record_call("ICoreWebView2PermissionRequestedEventArgs.put_State",
+              {{"state", static_cast<int>(state)}});
   state_ = state;
   return S_OK;
 }

@@ -20,19 +20,19 @@ __attribute__((used)) const char duvrel_standin_marker[] = "duvrel-test-standin-
 __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
     PCWSTR browserExecutableFolder, PCWSTR userDataFolder,
     ICoreWebView2EnvironmentOptions* environmentOptions,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*
-        environmentCreatedHandler) {
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler) {
   return duvrel::standin::create_environment(browserExecutableFolder, userDataFolder,
                                              environmentOptions, environmentCreatedHandler);
 }
 
-__declspec(dllexport) HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(
-    PCWSTR browserExecutableFolder, LPWSTR* versionInfo) {
+__declspec(dllexport) HRESULT STDAPICALLTYPE
+    GetAvailableCoreWebView2BrowserVersionString(PCWSTR browserExecutableFolder,
+                                                 LPWSTR* versionInfo) {
   return duvrel::standin::available_version(browserExecutableFolder, versionInfo);
 }
 
-__declspec(dllexport) HRESULT STDAPICALLTYPE CompareBrowserVersions(PCWSTR version1, PCWSTR version2,
-                                                                   int* result) {
+__declspec(dllexport) HRESULT STDAPICALLTYPE
+    CompareBrowserVersions(PCWSTR version1, PCWSTR version2, int* result) {
   return duvrel::standin::compare_versions(version1, version2, result);
 }
 
@@ -41,8 +41,8 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     DisableThreadLibraryCalls(instance);
     wchar_t path[MAX_PATH];
     const DWORD n = GetModuleFileNameW(instance, path, MAX_PATH);
-    duvrel::standin::record({{"event", "loaded"},
-                             {"path", duvrel::standin::utf8(std::wstring_view(path, n))}});
+    duvrel::standin::record(
+        {{"event", "loaded"}, {"path", duvrel::standin::utf8(std::wstring_view(path, n))}});
   }
   return TRUE;
 }

@@ -22,7 +22,8 @@ HRESULT Frame::get_Name(LPWSTR* name) {
   return out_string(name, name_);
 }
 
-HRESULT Frame::add_Destroyed(ICoreWebView2FrameDestroyedEventHandler* h, EventRegistrationToken* token) {
+HRESULT Frame::add_Destroyed(ICoreWebView2FrameDestroyedEventHandler* h,
+                             EventRegistrationToken* token) {
   return destroyed_.add("ICoreWebView2Frame.add_Destroyed", h, token);
 }
 HRESULT Frame::remove_Destroyed(EventRegistrationToken token) {
@@ -37,7 +38,8 @@ HRESULT Frame::IsDestroyed(BOOL* destroyed) {
 }
 
 HRESULT Frame::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* h) {
-  record_call("ICoreWebView2Frame2.ExecuteScript", {{"script", utf8(script)}, {"frame", utf8(name_)}});
+  record_call("ICoreWebView2Frame2.ExecuteScript",
+              {{"script", utf8(script)}, {"frame", utf8(name_)}});
   if (script == nullptr) return E_INVALIDARG;
   // A destroyed frame's scripts go nowhere, as WebView2 reports.
   if (destroyed_now_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);

@@ -35,8 +35,8 @@ class Frame final : public Versioned<ICoreWebView2Frame7> {
   // --- ICoreWebView2Frame2 ---
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
                                           ICoreWebView2ExecuteScriptCompletedHandler* h) override;
-  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* h,
-                                                   EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(
+      ICoreWebView2FrameWebMessageReceivedEventHandler* h, EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override;
   // --- ICoreWebView2Frame7 ---
   HRESULT STDMETHODCALLTYPE add_FrameCreated(ICoreWebView2FrameChildFrameCreatedEventHandler* h,

@@ -82,7 +82,8 @@ HRESULT RequestHeaders::GetHeader(LPCWSTR name, LPWSTR* value) {
   return first_value(headers_, name, value);
 }
 
-HRESULT RequestHeaders::GetHeaders(LPCWSTR name, ICoreWebView2HttpHeadersCollectionIterator** value) {
+HRESULT RequestHeaders::GetHeaders(LPCWSTR name,
+                                   ICoreWebView2HttpHeadersCollectionIterator** value) {
   record_call("ICoreWebView2HttpRequestHeaders.GetHeaders", {{"name", utf8(name)}});
   return iterator_over(matching(headers_, name), value);
 }
@@ -130,7 +131,8 @@ HRESULT ResponseHeaders::GetHeader(LPCWSTR name, LPWSTR* value) {
   return first_value(headers_, name, value);
 }
 
-HRESULT ResponseHeaders::GetHeaders(LPCWSTR name, ICoreWebView2HttpHeadersCollectionIterator** value) {
+HRESULT ResponseHeaders::GetHeaders(LPCWSTR name,
+                                    ICoreWebView2HttpHeadersCollectionIterator** value) {
   return iterator_over(matching(headers_, name), value);
 }
 

@@ -38,7 +38,8 @@ class RequestHeaders final : public ComObject<Stubbed<ICoreWebView2HttpRequestHe
   HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override;
   HRESULT STDMETHODCALLTYPE SetHeader(LPCWSTR name, LPCWSTR value) override;
   HRESULT STDMETHODCALLTYPE RemoveHeader(LPCWSTR name) override;
-  HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** value) override;
+  HRESULT STDMETHODCALLTYPE
+  GetIterator(ICoreWebView2HttpHeadersCollectionIterator** value) override;
 
  private:
   HeaderList headers_;
@@ -54,7 +55,8 @@ class ResponseHeaders final : public ComObject<Stubbed<ICoreWebView2HttpResponse
   HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name,
                                        ICoreWebView2HttpHeadersCollectionIterator** value) override;
-  HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** value) override;
+  HRESULT STDMETHODCALLTYPE
+  GetIterator(ICoreWebView2HttpHeadersCollectionIterator** value) override;
 
  private:
   HeaderList headers_;

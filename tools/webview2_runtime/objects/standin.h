@@ -1,7 +1,7 @@
 // The test stand-in for the WebView2 runtime: a WebView2Loader.dll of our own that implements,
-// through Microsoft's WebView2 SDK header, the objects the host talks to, writes a JSON-lines record
-// of every call it receives, and replays a scenario of page events into the host. Tests only;
-// the package target refuses to ship it.
+// through Microsoft's WebView2 SDK header, the objects the host talks to, writes a JSON-lines
+// record of every call it receives, and replays a scenario of page events into the host. Tests
+// only; the package target refuses to ship it.
 //
 // Its settings come from environment variables that only the stand-in reads:
 //   DUVREL_STANDIN_RECORD            file the record is appended to (no record when unset)

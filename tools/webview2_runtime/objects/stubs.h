@@ -20,12 +20,12 @@ struct OwnStubs<IUnknown, Base> : Base {};
 #define DUVREL_STANDIN_STUB(name, params) \
   HRESULT STDMETHODCALLTYPE name params override { return not_implemented(kStubInterface, #name); }
 
-#define DUVREL_STANDIN_STUBS_FOR(Name)                                       \
-  template <class Base>                                                      \
+#define DUVREL_STANDIN_STUBS_FOR(Name)                                            \
+  template <class Base>                                                           \
   struct OwnStubs<Name, Base> : OwnStubs<shell::webview2::ParentOf<Name>, Base> { \
-    using Interface = Name;                                                  \
-    static constexpr const char* kStubInterface = #Name;                     \
-    DUVREL_WV2_METHODS_##Name(DUVREL_STANDIN_STUB)                           \
+    using Interface = Name;                                                       \
+    static constexpr const char* kStubInterface = #Name;                          \
+    DUVREL_WV2_METHODS_##Name(DUVREL_STANDIN_STUB)                                \
   };
 DUVREL_WV2_INTERFACES(DUVREL_STANDIN_STUBS_FOR)
 #undef DUVREL_STANDIN_STUBS_FOR

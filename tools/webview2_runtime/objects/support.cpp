@@ -55,7 +55,8 @@ const Config& config() {
     }
     s.fail_controller = hresult_variable(L"DUVREL_STANDIN_FAIL_CONTROLLER");
     s.fail_version = hresult_variable(L"DUVREL_STANDIN_FAIL_VERSION");
-    if (auto version = environment_variable(L"DUVREL_STANDIN_VERSION"); version && !version->empty()) {
+    if (auto version = environment_variable(L"DUVREL_STANDIN_VERSION");
+        version && !version->empty()) {
       s.browser_version = *version;
     }
     s.first_navigation_fails =
@@ -114,26 +115,30 @@ HRESULT not_implemented(const char* interface_name, const char* method) {
 
 std::string utf8(std::wstring_view text) {
   if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                    nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
   std::string out(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
                       nullptr, nullptr);
   return out;
 }
 
-std::string utf8(LPCWSTR text) { return text == nullptr ? std::string{} : utf8(std::wstring_view(text)); }
+std::string utf8(LPCWSTR text) {
+  return text == nullptr ? std::string{} : utf8(std::wstring_view(text));
+}
 
 std::wstring wide(std::string_view text) {
   if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
   return out;
 }
 
-Json json_string_or_null(LPCWSTR text) { return text == nullptr ? Json(nullptr) : Json(utf8(text)); }
+Json json_string_or_null(LPCWSTR text) {
+  return text == nullptr ? Json(nullptr) : Json(utf8(text));
+}
 
 LPWSTR co_string(std::wstring_view text) {
   auto* out = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
@@ -192,8 +197,9 @@ LRESULT CALLBACK dispatcher_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpar
 
 HINSTANCE this_module() {
   HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&dispatcher_proc), &module);
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&dispatcher_proc), &module);
   return module;
 }
 

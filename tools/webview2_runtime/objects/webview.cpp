@@ -74,7 +74,8 @@ HRESULT Profile::get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME* v
   return S_OK;
 }
 HRESULT Profile::put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME value) {
-  record_call("ICoreWebView2Profile.put_PreferredColorScheme", {{"value", static_cast<int>(value)}});
+  record_call("ICoreWebView2Profile.put_PreferredColorScheme",
+              {{"value", static_cast<int>(value)}});
   color_scheme_ = value;
   engine().settings_changed();
   return S_OK;
@@ -211,19 +212,20 @@ HRESULT Webview::NavigateToString(LPCWSTR html) {
   return html == nullptr ? E_INVALIDARG : S_OK;
 }
 
-#define DUVREL_STANDIN_EVENT(Interface, Event, list, Handler)                                 \
-  HRESULT Webview::add_##Event(Handler* h, EventRegistrationToken* token) {                   \
-    return list.add(#Interface ".add_" #Event, h, token);                                     \
-  }                                                                                           \
-  HRESULT Webview::remove_##Event(EventRegistrationToken token) {                             \
-    return list.remove(#Interface ".remove_" #Event, token);                                  \
+#define DUVREL_STANDIN_EVENT(Interface, Event, list, Handler)               \
+  HRESULT Webview::add_##Event(Handler* h, EventRegistrationToken* token) { \
+    return list.add(#Interface ".add_" #Event, h, token);                   \
+  }                                                                         \
+  HRESULT Webview::remove_##Event(EventRegistrationToken token) {           \
+    return list.remove(#Interface ".remove_" #Event, token);                \
   }
 DUVREL_STANDIN_EVENT(ICoreWebView2, NavigationStarting, navigation_starting_,
                      ICoreWebView2NavigationStartingEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, ContentLoading, content_loading_,
                      ICoreWebView2ContentLoadingEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, SourceChanged, opaque_, ICoreWebView2SourceChangedEventHandler)
-DUVREL_STANDIN_EVENT(ICoreWebView2, HistoryChanged, opaque_, ICoreWebView2HistoryChangedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2, HistoryChanged, opaque_,
+                     ICoreWebView2HistoryChangedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, NavigationCompleted, navigation_completed_,
                      ICoreWebView2NavigationCompletedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, FrameNavigationStarting, frame_navigation_starting_,
@@ -252,7 +254,8 @@ DUVREL_STANDIN_EVENT(ICoreWebView2_2, WebResourceResponseReceived, opaque_,
                      ICoreWebView2WebResourceResponseReceivedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2_2, DOMContentLoaded, opaque_,
                      ICoreWebView2DOMContentLoadedEventHandler)
-DUVREL_STANDIN_EVENT(ICoreWebView2_4, FrameCreated, frame_created_, ICoreWebView2FrameCreatedEventHandler)
+DUVREL_STANDIN_EVENT(ICoreWebView2_4, FrameCreated, frame_created_,
+                     ICoreWebView2FrameCreatedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2_4, DownloadStarting, download_starting_,
                      ICoreWebView2DownloadStartingEventHandler)
 #undef DUVREL_STANDIN_EVENT

@@ -13,37 +13,37 @@
 namespace duvrel::standin {
 
 // Every BOOL setting: (declaring interface, name, WebView2's default).
-#define DUVREL_STANDIN_BOOL_SETTINGS(X)                                 \
-  X(ICoreWebView2Settings, IsScriptEnabled, TRUE)                       \
-  X(ICoreWebView2Settings, IsWebMessageEnabled, TRUE)                   \
-  X(ICoreWebView2Settings, AreDefaultScriptDialogsEnabled, TRUE)        \
-  X(ICoreWebView2Settings, IsStatusBarEnabled, TRUE)                    \
-  X(ICoreWebView2Settings, AreDevToolsEnabled, TRUE)                    \
-  X(ICoreWebView2Settings, AreDefaultContextMenusEnabled, TRUE)         \
-  X(ICoreWebView2Settings, AreHostObjectsAllowed, TRUE)                 \
-  X(ICoreWebView2Settings, IsZoomControlEnabled, TRUE)                  \
-  X(ICoreWebView2Settings, IsBuiltInErrorPageEnabled, TRUE)             \
-  X(ICoreWebView2Settings3, AreBrowserAcceleratorKeysEnabled, TRUE)     \
-  X(ICoreWebView2Settings4, IsPasswordAutosaveEnabled, FALSE)           \
-  X(ICoreWebView2Settings4, IsGeneralAutofillEnabled, TRUE)             \
-  X(ICoreWebView2Settings5, IsPinchZoomEnabled, TRUE)                   \
-  X(ICoreWebView2Settings6, IsSwipeNavigationEnabled, TRUE)             \
-  X(ICoreWebView2Settings8, IsReputationCheckingRequired, TRUE)         \
+#define DUVREL_STANDIN_BOOL_SETTINGS(X)                             \
+  X(ICoreWebView2Settings, IsScriptEnabled, TRUE)                   \
+  X(ICoreWebView2Settings, IsWebMessageEnabled, TRUE)               \
+  X(ICoreWebView2Settings, AreDefaultScriptDialogsEnabled, TRUE)    \
+  X(ICoreWebView2Settings, IsStatusBarEnabled, TRUE)                \
+  X(ICoreWebView2Settings, AreDevToolsEnabled, TRUE)                \
+  X(ICoreWebView2Settings, AreDefaultContextMenusEnabled, TRUE)     \
+  X(ICoreWebView2Settings, AreHostObjectsAllowed, TRUE)             \
+  X(ICoreWebView2Settings, IsZoomControlEnabled, TRUE)              \
+  X(ICoreWebView2Settings, IsBuiltInErrorPageEnabled, TRUE)         \
+  X(ICoreWebView2Settings3, AreBrowserAcceleratorKeysEnabled, TRUE) \
+  X(ICoreWebView2Settings4, IsPasswordAutosaveEnabled, FALSE)       \
+  X(ICoreWebView2Settings4, IsGeneralAutofillEnabled, TRUE)         \
+  X(ICoreWebView2Settings5, IsPinchZoomEnabled, TRUE)               \
+  X(ICoreWebView2Settings6, IsSwipeNavigationEnabled, TRUE)         \
+  X(ICoreWebView2Settings8, IsReputationCheckingRequired, TRUE)     \
   X(ICoreWebView2Settings9, IsNonClientRegionSupportEnabled, FALSE)
 
 class Settings final : public Versioned<ICoreWebView2Settings9> {
  public:
-#define DUVREL_STANDIN_BOOL_ACCESSORS(Interface, Name, initial)                  \
-  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {                   \
-    if (value == nullptr) return E_POINTER;                                      \
-    *value = Name##_;                                                            \
-    return S_OK;                                                                 \
-  }                                                                              \
-  HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {                    \
-    record_call(#Interface ".put_" #Name, {{"value", value != FALSE}});          \
-    Name##_ = value;                                                             \
-    engine().settings_changed();                                                 \
-    return S_OK;                                                                 \
+#define DUVREL_STANDIN_BOOL_ACCESSORS(Interface, Name, initial)         \
+  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {          \
+    if (value == nullptr) return E_POINTER;                             \
+    *value = Name##_;                                                   \
+    return S_OK;                                                        \
+  }                                                                     \
+  HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {           \
+    record_call(#Interface ".put_" #Name, {{"value", value != FALSE}}); \
+    Name##_ = value;                                                    \
+    engine().settings_changed();                                        \
+    return S_OK;                                                        \
   }
   DUVREL_STANDIN_BOOL_SETTINGS(DUVREL_STANDIN_BOOL_ACCESSORS)
 #undef DUVREL_STANDIN_BOOL_ACCESSORS
@@ -55,12 +55,16 @@ class Settings final : public Versioned<ICoreWebView2Settings9> {
     return AreBrowserAcceleratorKeysEnabled_ != FALSE;
   }
   // The user agent the host set, if it set one.
-  const std::wstring* user_agent_override() const { return user_agent_set_ ? &user_agent_ : nullptr; }
+  const std::wstring* user_agent_override() const {
+    return user_agent_set_ ? &user_agent_ : nullptr;
+  }
 
   HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS* value) override;
-  HRESULT STDMETHODCALLTYPE put_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS value) override;
+  HRESULT STDMETHODCALLTYPE
+  get_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS* value) override;
+  HRESULT STDMETHODCALLTYPE
+  put_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS value) override;
 
  private:
 #define DUVREL_STANDIN_BOOL_FIELD(Interface, Name, initial) BOOL Name##_ = initial;
@@ -82,8 +86,10 @@ class Profile final : public ComObject<Stubbed<ICoreWebView2Profile>> {
   HRESULT STDMETHODCALLTYPE get_ProfilePath(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE get_DefaultDownloadFolderPath(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE put_DefaultDownloadFolderPath(LPCWSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME* value) override;
-  HRESULT STDMETHODCALLTYPE put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME value) override;
+  HRESULT STDMETHODCALLTYPE
+  get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME* value) override;
+  HRESULT STDMETHODCALLTYPE
+  put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME value) override;
 
  private:
   std::wstring name_;
@@ -102,7 +108,9 @@ struct ResourceFilter {
 class Webview final : public Versioned<ICoreWebView2_22> {
  public:
   Webview(HWND host_window, ComPtr<ICoreWebView2Environment> environment, ComPtr<Profile> profile)
-      : host_window_(host_window), environment_(std::move(environment)), profile_(std::move(profile)) {}
+      : host_window_(host_window),
+        environment_(std::move(environment)),
+        profile_(std::move(profile)) {}
 
   // --- what the replay uses ---
   // The window the controller was created in.
@@ -207,11 +215,11 @@ class Webview final : public Versioned<ICoreWebView2_22> {
   HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* title) override;
   HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override;
-  HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(
-      ICoreWebView2ContainsFullScreenElementChangedEventHandler* h,
-      EventRegistrationToken* token) override;
-  HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(
-      EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE
+  add_ContainsFullScreenElementChanged(ICoreWebView2ContainsFullScreenElementChangedEventHandler* h,
+                                       EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  remove_ContainsFullScreenElementChanged(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL* value) override;
   HRESULT STDMETHODCALLTYPE add_WebResourceRequested(
       ICoreWebView2WebResourceRequestedEventHandler* h, EventRegistrationToken* token) override;
@@ -224,9 +232,11 @@ class Webview final : public Versioned<ICoreWebView2_22> {
       ICoreWebView2WindowCloseRequestedEventHandler* h, EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override;
   // ICoreWebView2_2
-  HRESULT STDMETHODCALLTYPE add_WebResourceResponseReceived(
-      ICoreWebView2WebResourceResponseReceivedEventHandler* h, EventRegistrationToken* token) override;
-  HRESULT STDMETHODCALLTYPE remove_WebResourceResponseReceived(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE
+  add_WebResourceResponseReceived(ICoreWebView2WebResourceResponseReceivedEventHandler* h,
+                                  EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  remove_WebResourceResponseReceived(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE add_DOMContentLoaded(ICoreWebView2DOMContentLoadedEventHandler* h,
                                                  EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_DOMContentLoaded(EventRegistrationToken token) override;

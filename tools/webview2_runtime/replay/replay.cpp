@@ -87,7 +87,8 @@ void finish_after_deferral(const std::shared_ptr<StepEnd>& step,
 }
 
 COREWEBVIEW2_WEB_RESOURCE_CONTEXT context_of(const Json& value) {
-  if (value.is_number_integer()) return static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(value.get<int>());
+  if (value.is_number_integer())
+    return static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(value.get<int>());
   static const std::pair<const char*, COREWEBVIEW2_WEB_RESOURCE_CONTEXT> kNames[] = {
       {"document", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT},
       {"stylesheet", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_STYLESHEET},
@@ -109,14 +110,16 @@ COREWEBVIEW2_WEB_RESOURCE_CONTEXT context_of(const Json& value) {
 std::uint32_t source_kind_of(const Json& value) {
   const std::string name = value.is_string() ? value.get<std::string>() : "document";
   if (name == "shared_worker") return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_SHARED_WORKER;
-  if (name == "service_worker") return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_SERVICE_WORKER;
+  if (name == "service_worker")
+    return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_SERVICE_WORKER;
   return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT;
 }
 
 HeaderList headers_of(const Json& value) {
   HeaderList out;
   if (value.is_object()) {
-    for (const auto& [name, text] : value.items()) out.emplace_back(wide(name), wide(text.get<std::string>()));
+    for (const auto& [name, text] : value.items())
+      out.emplace_back(wide(name), wide(text.get<std::string>()));
   } else if (value.is_array()) {
     for (const Json& pair : value) {
       out.emplace_back(wide(pair.at(0).get<std::string>()), wide(pair.at(1).get<std::string>()));
@@ -131,11 +134,14 @@ UINT timeout_of(const Json& step) {
 
 void web_resource_request(const std::shared_ptr<StepEnd>& end, const Json& step, Webview& webview) {
   const std::wstring uri = wide(step.at("uri").get<std::string>());
-  const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = context_of(step.value("context", Json("document")));
+  const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context =
+      context_of(step.value("context", Json("document")));
   const std::uint32_t kind = source_kind_of(step.value("source_kind", Json("document")));
   if (!webview.filters_match(uri, context, kind)) {
     // Not the host's: it would go to the network.
-    end_step(end, {{"intercepted", false}, {"handlers", 0}, {"deferral", "none"}, {"response", nullptr}});
+    end_step(
+        end,
+        {{"intercepted", false}, {"handlers", 0}, {"deferral", "none"}, {"response", nullptr}});
     return;
   }
   auto request = make_com<WebResourceRequest>(uri, wide(step.value("method", std::string("GET"))),
@@ -166,7 +172,9 @@ void web_resource_request(const std::shared_ptr<StepEnd>& end, const Json& step,
 SIZE_T working_set() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+  return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)
+             ? counters.WorkingSetSize
+             : 0;
 }
 
 // Many requests back to back, each raised and left to the host, with nothing recorded per
@@ -187,8 +195,9 @@ void flood(const std::shared_ptr<StepEnd>& end, const Json& step, Webview& webvi
     const QuietRecord quiet;
     for (long long i = 0; i < count; ++i) {
       auto request = make_com<WebResourceRequest>(uri, method, headers, body);
-      auto args = make_com<WebResourceRequestedArgs>(request, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH,
-                                                     COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT);
+      auto args = make_com<WebResourceRequestedArgs>(
+          request, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH,
+          COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT);
       // Counted when the host completes: the response then in place (if any) is its answer. The
       // callback keeps the arguments alive until it has run.
       args->deferral()->in_complete = [counts, args] {
@@ -263,7 +272,8 @@ void frame_message(const std::shared_ptr<StepEnd>& end, const Json& step, Run& r
   const size_t handlers = frame.raise_web_message(args.Get());
   frame.collect_scripts(nullptr);
   run.webview->collect_scripts(nullptr);
-  end_step(end, {{"handlers", handlers}, {"execute_script", in_frame}, {"top_execute_script", in_top}});
+  end_step(end,
+           {{"handlers", handlers}, {"execute_script", in_frame}, {"top_execute_script", in_top}});
 }
 
 void frame_destroyed(const std::shared_ptr<StepEnd>& end, const Json& step, Run& run) {
@@ -334,8 +344,8 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
   } else if (type == "frame_destroyed") {
     frame_destroyed(end, step, *run);
   } else if (type == "navigation") {
-    const bool cancelled =
-        webview.navigate_now(wide(step.at("uri").get<std::string>()), step.value("user_initiated", true));
+    const bool cancelled = webview.navigate_now(wide(step.at("uri").get<std::string>()),
+                                                step.value("user_initiated", true));
     end_step(end, {{"cancelled", cancelled}});
   } else if (type == "new_window") {
     auto args = make_com<NewWindowArgs>(wide(step.at("uri").get<std::string>()),
@@ -364,9 +374,11 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
         static_cast<COREWEBVIEW2_PERMISSION_KIND>(step.at("kind").get<int>()),
         step.value("user_initiated", true));
     const size_t handlers = webview.raise_permission(args.Get());
-    finish_after_deferral(end, args->deferral(), timeout_of(step), [args, handlers](const char* d) -> Json {
-      return {{"state", static_cast<int>(args->state())}, {"handlers", handlers}, {"deferral", d}};
-    });
+    finish_after_deferral(
+        end, args->deferral(), timeout_of(step), [args, handlers](const char* d) -> Json {
+          return {
+              {"state", static_cast<int>(args->state())}, {"handlers", handlers}, {"deferral", d}};
+        });
   } else if (type == "document_title") {
     webview.change_title(wide(step.at("title").get<std::string>()));
     end_step(end, Json::object());
@@ -415,7 +427,8 @@ void Replay::start(ComPtr<Webview> webview) {
   std::stringstream text;
   text << in.rdbuf();
   Json scenario = Json::parse(text.str(), nullptr, false);
-  if (!in || scenario.is_discarded() || !scenario.contains("steps") || !scenario["steps"].is_array()) {
+  if (!in || scenario.is_discarded() || !scenario.contains("steps") ||
+      !scenario["steps"].is_array()) {
     record({{"replay", "error"}, {"error", "cannot read the scenario"}, {"path", utf8(*path)}});
   } else {
     run->steps = scenario["steps"];

@@ -24,7 +24,7 @@
 //   new_window            uri, user_initiated [true], deferral_timeout_ms
 //                                                                 -> handled, new_window_set
 //   download              uri, result_file_path, deferral_timeout_ms
-//                                                                 -> cancel, handled, result_file_path
+//                                             -> cancel, handled, result_file_path
 //   permission            uri, kind (number) , user_initiated [true], deferral_timeout_ms -> state
 //   document_title        title                                  -> (nothing)
 //   close_request         (a page called window.close())        -> handlers

@@ -1,10 +1,10 @@
 // The stand-in's engine: everything answers at once, and the first navigation starts the replay
 // of the scenario file.
+#include "replay.h"
+#include "replay_failures.h"
 #include "webview2_runtime/objects/controller.h"
 #include "webview2_runtime/objects/engine.h"
 #include "webview2_runtime/objects/frames.h"
-#include "replay.h"
-#include "replay_failures.h"
 
 namespace duvrel::standin {
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <wrl/client.h>
 
 #include <atomic>
@@ -61,7 +62,8 @@ class ComObject : public Bases... {
     } else {
       // The first base whose chain holds the IID answers; a pointer to the most derived
       // interface of a chain is a valid pointer to each of its ancestors.
-      (void)((detail::interface_chain_has<typename detail::ImplementedInterface<Bases>::type>(iid) &&
+      (void)((detail::interface_chain_has<typename detail::ImplementedInterface<Bases>::type>(
+                  iid) &&
               (*out = static_cast<void*>(static_cast<Bases*>(this)), true)) ||
              ...);
     }

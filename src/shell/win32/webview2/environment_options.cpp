@@ -35,7 +35,8 @@ class EnvironmentOptions final
                        ICoreWebView2EnvironmentOptions7, ICoreWebView2EnvironmentOptions8> {
  public:
   explicit EnvironmentOptions(EnvironmentSettings settings)
-      : arguments_(std::move(settings.browser_arguments)), language_(std::move(settings.language)) {}
+      : arguments_(std::move(settings.browser_arguments)),
+        language_(std::move(settings.language)) {}
 
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
     return copy_out(value, arguments_);
@@ -44,7 +45,9 @@ class EnvironmentOptions final
     arguments_ = value ? value : L"";
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return copy_out(value, language_); }
+  HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override {
+    return copy_out(value, language_);
+  }
   HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR value) override {
     language_ = value ? value : L"";
     return S_OK;
@@ -86,8 +89,8 @@ class EnvironmentOptions final
     *registrations = nullptr;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE SetCustomSchemeRegistrations(
-      UINT32, ICoreWebView2CustomSchemeRegistration**) override {
+  HRESULT STDMETHODCALLTYPE
+  SetCustomSchemeRegistrations(UINT32, ICoreWebView2CustomSchemeRegistration**) override {
     return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE get_EnableTrackingPrevention(BOOL* value) override {
@@ -104,7 +107,8 @@ class EnvironmentOptions final
     extensions_ = value;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_ChannelSearchKind(COREWEBVIEW2_CHANNEL_SEARCH_KIND* value) override {
+  HRESULT STDMETHODCALLTYPE
+  get_ChannelSearchKind(COREWEBVIEW2_CHANNEL_SEARCH_KIND* value) override {
     return value_out(value, channel_search_);
   }
   HRESULT STDMETHODCALLTYPE put_ChannelSearchKind(COREWEBVIEW2_CHANNEL_SEARCH_KIND value) override {
