@@ -7,6 +7,7 @@
 #include "shell/win32/dpi.h"
 #include "shell/win32/icon.h"
 #include "shell/win32/text.h"
+#include "shell/win32/unique_handle.h"
 #include "shell/window_fields.h"
 
 namespace duvrel::shell {
@@ -148,7 +149,7 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
   }
   if (window->hwnd() != hwnd) {
     // The class name belonged to a class with another window procedure: not a window of ours.
-    DestroyWindow(hwnd);
+    unique_hwnd stranger(hwnd);
     return make_error(std::string(kRuntimeErrorPrefix) + "the window class \"" +
                       narrow(class_name) + "\" belongs to another window procedure");
   }
