@@ -30,10 +30,8 @@ root="$(mktemp -d)"
 app_defaults='HKCU\Software\Wine\AppDefaults\duvrel.exe'
 "$scripts/wine-run.sh" reg add "$app_defaults" /v Version /t REG_SZ /d win10 /f >/dev/null 2>&1
 trap '"$scripts/wine-run.sh" reg delete "$app_defaults" /f >/dev/null 2>&1; rm -rf "$root"' EXIT
-# Served from a copy: with DUVREL_CHROMIUM_SERVE exactly 75 characters long (as this folder's
-# own path in the source tree made it) the program failed at start under Wine ("Invalid handle").
-cp -r "$site" "$root/site"
-site="$root/site"
+. "$(dirname "$0")/staged_paths.sh"
+stage_companion_and_site "$root"
 
 failures=0
 check() {  # check DESCRIPTION COMMAND...
