@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "../standin/test_support.h"
-#include "shell/win32/webview2/com_object.h"
-#include "shell/win32/webview2/loader.h"
-#include "shell/win32/webview2/message_pump.h"
+#include "standin_webview.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
 
 using test::Json;
+using test::take;
 
 constexpr char kScenario[] = R"({"steps": [
   {"type": "process_failed", "kind": "frame_render_exited", "reason": "integrity_failure",
@@ -25,12 +23,6 @@ constexpr char kScenario[] = R"({"steps": [
    "repeat": 3, "interval_ms": 50},
   {"type": "process_failed", "kind": "browser_exited", "reason": "terminated"}
 ], "close_window_at_end": false})";
-
-std::wstring take(LPWSTR text) {
-  std::wstring out = text == nullptr ? L"" : text;
-  CoTaskMemFree(text);
-  return out;
-}
 
 struct Failure {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
@@ -78,44 +70,14 @@ TEST(Webview2StandinFailures, RaisesWhatTheScenarioSaysWithEveryArgument) {
   folder.write("scenario.json", kScenario);
   // A copy of its own: the stand-in reads its settings once, when it loads.
   folder.put(test::standin_dll());
-  SetEnvironmentVariableW(L"DUVREL_STANDIN_RECORD", (folder / "record.jsonl").c_str());
-  SetEnvironmentVariableW(L"DUVREL_STANDIN_SCENARIO", (folder / "scenario.json").c_str());
-  HMODULE dll = LoadLibraryExW((folder / "WebView2Loader.dll").c_str(), nullptr,
-                               LOAD_WITH_ALTERED_SEARCH_PATH);
-  SetEnvironmentVariableW(L"DUVREL_STANDIN_RECORD", nullptr);
-  SetEnvironmentVariableW(L"DUVREL_STANDIN_SCENARIO", nullptr);
-  ASSERT_NE(dll, nullptr);
-  auto create_environment = reinterpret_cast<CreateEnvironmentWithOptionsFn>(
-      reinterpret_cast<void*>(GetProcAddress(dll, "CreateCoreWebView2EnvironmentWithOptions")));
-  ASSERT_NE(create_environment, nullptr);
-  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   HWND window = CreateWindowExW(0, L"STATIC", L"stand-in failures", WS_OVERLAPPEDWINDOW, 0, 0, 300,
                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(window, nullptr);
-
-  ComPtr<ICoreWebView2Environment> environment;
-  ASSERT_EQ(
-      create_environment(nullptr, nullptr, nullptr,
-                         make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-                             [&](HRESULT, ICoreWebView2Environment* created) {
-                               environment = created;
-                               return S_OK;
-                             })
-                             .Get()),
-      S_OK);
-  ASSERT_TRUE(pump_messages_until([&] { return environment != nullptr; }));
-  ComPtr<ICoreWebView2Controller> controller;
-  ASSERT_EQ(environment->CreateCoreWebView2Controller(
-                window, make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-                            [&](HRESULT, ICoreWebView2Controller* created) {
-                              controller = created;
-                              return S_OK;
-                            })
-                            .Get()),
-            S_OK);
-  ASSERT_TRUE(pump_messages_until([&] { return controller != nullptr; }));
-  ComPtr<ICoreWebView2> webview;
-  ASSERT_EQ(controller->get_CoreWebView2(&webview), S_OK);
+  test::StandinWebView made;
+  ASSERT_NO_FATAL_FAILURE(
+      test::make_standin_webview(folder / "WebView2Loader.dll", folder.path(), window, made));
+  ComPtr<ICoreWebView2Environment>& environment = made.environment;
+  ComPtr<ICoreWebView2>& webview = made.webview;
+  ComPtr<ICoreWebView2Controller>& controller = made.controller;
 
   std::vector<Failure> failures;
   EventRegistrationToken failed_token{};

@@ -7,15 +7,13 @@
 #include <functional>
 #include <utility>
 
-#include "../standin/test_support.h"
-#include "shell/win32/webview2/com_object.h"
-#include "shell/win32/webview2/loader.h"
-#include "shell/win32/webview2/message_pump.h"
+#include "standin_webview.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
 
 using test::Json;
+using test::take;
 
 constexpr char kScenario[] = R"({"steps": [
   {"type": "web_resource_request", "uri": "http://duvrel.localhost/page?x=1", "method": "POST",
@@ -35,12 +33,6 @@ constexpr char kScenario[] = R"({"steps": [
   {"type": "close_request"}
 ]})";
 
-std::wstring take(LPWSTR text) {
-  std::wstring out = text == nullptr ? L"" : text;
-  CoTaskMemFree(text);
-  return out;
-}
-
 LRESULT CALLBACK test_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == WM_CLOSE) {
     DestroyWindow(hwnd);
@@ -52,18 +44,6 @@ LRESULT CALLBACK test_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
 TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswers) {
   test::ScratchFolder folder;
   folder.write("scenario.json", kScenario);
-  // The stand-in reads its settings when it loads.
-  SetEnvironmentVariableW(L"DUVREL_STANDIN_RECORD", (folder / "record.jsonl").c_str());
-  SetEnvironmentVariableW(L"DUVREL_STANDIN_SCENARIO", (folder / "scenario.json").c_str());
-  HMODULE dll = LoadLibraryExW(test::standin_dll().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  SetEnvironmentVariableW(L"DUVREL_STANDIN_RECORD", nullptr);
-  SetEnvironmentVariableW(L"DUVREL_STANDIN_SCENARIO", nullptr);
-  ASSERT_NE(dll, nullptr);
-  auto create_environment = reinterpret_cast<CreateEnvironmentWithOptionsFn>(
-      reinterpret_cast<void*>(GetProcAddress(dll, "CreateCoreWebView2EnvironmentWithOptions")));
-  ASSERT_NE(create_environment, nullptr);
-  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-
   WNDCLASSEXW wc{sizeof wc};
   wc.lpfnWndProc = test_window_proc;
   wc.hInstance = GetModuleHandleW(nullptr);
@@ -71,31 +51,12 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
   RegisterClassExW(&wc);
   HWND window = CreateWindowExW(0, wc.lpszClassName, L"stand-in test", WS_OVERLAPPEDWINDOW, 0, 0,
                                 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
-  ASSERT_NE(window, nullptr);
-
-  ComPtr<ICoreWebView2Environment> environment;
-  ASSERT_EQ(
-      create_environment(nullptr, nullptr, nullptr,
-                         make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-                             [&](HRESULT, ICoreWebView2Environment* created) {
-                               environment = created;
-                               return S_OK;
-                             })
-                             .Get()),
-      S_OK);
-  ASSERT_TRUE(pump_messages_until([&] { return environment != nullptr; }));
-  ComPtr<ICoreWebView2Controller> controller;
-  ASSERT_EQ(environment->CreateCoreWebView2Controller(
-                window, make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-                            [&](HRESULT, ICoreWebView2Controller* created) {
-                              controller = created;
-                              return S_OK;
-                            })
-                            .Get()),
-            S_OK);
-  ASSERT_TRUE(pump_messages_until([&] { return controller != nullptr; }));
-  ComPtr<ICoreWebView2> webview;
-  ASSERT_EQ(controller->get_CoreWebView2(&webview), S_OK);
+  test::StandinWebView made;
+  ASSERT_NO_FATAL_FAILURE(
+      test::make_standin_webview(test::standin_dll(), folder.path(), window, made));
+  ComPtr<ICoreWebView2Environment>& environment = made.environment;
+  ComPtr<ICoreWebView2>& webview = made.webview;
+  ComPtr<ICoreWebView2Controller>& controller = made.controller;
   ComPtr<ICoreWebView2_22> webview22;
   ASSERT_EQ(webview.As(&webview22), S_OK);
 
