@@ -44,20 +44,8 @@ mkdir -p "$work"
 cp "$exe" "$runtime" "$work/"
 x86_64-w64-mingw32-gcc -O2 -s -municode -mwindows -o "$out/bare.exe" "$root/bench/startup/bare_window.c"
 
-keeper=""
-cleanup() {
-  [ -n "$keeper" ] && kill "$keeper" 2>/dev/null
-  "$root/scripts/wine-session.sh" stop "$session" >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
-"$root/scripts/wine-session.sh" start "$session" >/dev/null
-export WINEPREFIX="$session/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-DISPLAY="$(cat "$session/display")"
-export DISPLAY
-wineserver -k; wineserver -p; wineboot >/dev/null 2>&1
-wine "$out/bare.exe" hidden >/dev/null 2>&1 &
-keeper=$!
-sleep 3
+. "$root/scripts/bench-wine-session.sh"
+bench_wine_session "$session" "$out/bare.exe"
 
 export DUVREL_CHROMIUM_COMPANION="$relay"
 export DUVREL_CHROMIUM_SERVE="https://app.duvrelstudy.com=$root/demo"

@@ -38,12 +38,8 @@ work="$out/duvrel"
 rm -rf "$work"
 mkdir -p "$work"
 cp "$exe" "$runtime" "$work/"
-trap '"$root/scripts/wine-session.sh" stop "$session" >/dev/null 2>&1 || true' EXIT
-"$root/scripts/wine-session.sh" start "$session" >/dev/null
-export WINEPREFIX="$session/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-DISPLAY="$(cat "$session/display")"
-export DISPLAY
-wineserver -k; wineserver -p; wineboot >/dev/null 2>&1
+. "$root/scripts/bench-wine-session.sh"
+bench_wine_session "$session"
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 export DUVREL_CHROMIUM_COMPANION="$relay"

@@ -45,22 +45,8 @@ rm -f "$out/duvrel/"*
 cp "$duvrel_exe" "$out/duvrel/duvrel.exe"
 cp "$standin" "$out/duvrel/WebView2Loader.dll"
 
-keeper=""
-cleanup() {
-  [ -n "$keeper" ] && kill "$keeper" 2>/dev/null
-  "$root/scripts/wine-session.sh" stop "$session" >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
-"$root/scripts/wine-session.sh" start "$session" >/dev/null
-export WINEPREFIX="$session/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-DISPLAY="$(cat "$session/display")"
-export DISPLAY
-# Once more after the first boot, so that the RPC service runs (a first boot can leave it stopped
-# and the first window then waits seconds for it).
-wineserver -k; wineserver -p; wineboot >/dev/null 2>&1
-wine "$out/bare.exe" hidden >/dev/null 2>&1 &
-keeper=$!
-sleep 3
+. "$root/scripts/bench-wine-session.sh"
+bench_wine_session "$session" "$out/bare.exe"
 
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
