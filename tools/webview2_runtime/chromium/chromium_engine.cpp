@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "devtools/browser_keys.h"
+#include "webview2_runtime/keys/browser_keys.h"
 #include "devtools/console_text.h"
 #include "devtools/message_entry.h"
 #include "runtime_config.h"
