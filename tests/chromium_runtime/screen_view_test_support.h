@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "chromium_runtime/ole_apartment.h"
 #include "shell/win32/unique_handle.h"
 #include "webview2_runtime/chromium/screen_view.h"
-#include "chromium_runtime/ole_apartment.h"
 
 namespace duvrel::chromium_runtime::test {
 

@@ -48,7 +48,7 @@ Json describe_response(ICoreWebView2WebResourceResponse* response) {
       LPWSTR name = nullptr;
       LPWSTR value = nullptr;
       if (SUCCEEDED(it->GetCurrentHeader(&name, &value)))
-        headers.push_back({utf8(name), utf8(value)});
+        headers.push_back({narrow(name), narrow(value)});
       CoTaskMemFree(name);
       CoTaskMemFree(value);
       BOOL next = FALSE;
@@ -85,7 +85,7 @@ HRESULT WebResourceRequest::get_Uri(LPWSTR* uri) {
 }
 
 HRESULT WebResourceRequest::put_Uri(LPCWSTR uri) {
-  record_call("ICoreWebView2WebResourceRequest.put_Uri", {{"uri", utf8(uri)}});
+  record_call("ICoreWebView2WebResourceRequest.put_Uri", {{"uri", narrow(uri)}});
   if (uri == nullptr) return E_INVALIDARG;
   uri_ = uri;
   return S_OK;
@@ -97,7 +97,7 @@ HRESULT WebResourceRequest::get_Method(LPWSTR* method) {
 }
 
 HRESULT WebResourceRequest::put_Method(LPCWSTR method) {
-  record_call("ICoreWebView2WebResourceRequest.put_Method", {{"method", utf8(method)}});
+  record_call("ICoreWebView2WebResourceRequest.put_Method", {{"method", narrow(method)}});
   if (method == nullptr) return E_INVALIDARG;
   method_ = method;
   return S_OK;
@@ -168,7 +168,7 @@ HRESULT WebResourceResponse::get_ReasonPhrase(LPWSTR* reason) {
 }
 
 HRESULT WebResourceResponse::put_ReasonPhrase(LPCWSTR reason) {
-  record_call("ICoreWebView2WebResourceResponse.put_ReasonPhrase", {{"reason", utf8(reason)}});
+  record_call("ICoreWebView2WebResourceResponse.put_ReasonPhrase", {{"reason", narrow(reason)}});
   reason_ = reason == nullptr ? L"" : reason;
   return S_OK;
 }

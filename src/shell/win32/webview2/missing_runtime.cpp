@@ -43,7 +43,7 @@ HRESULT CALLBACK on_dialog_event(HWND, UINT notification, WPARAM, LPARAM lparam,
 MissingRuntimeUi::TaskDialogFn find_task_dialog() {
   HMODULE comctl = load_system_library(L"comctl32.dll", {"TaskDialogIndirect"});
   if (comctl == nullptr) return nullptr;
-  return system_export<MissingRuntimeUi::TaskDialogFn>(comctl, "TaskDialogIndirect");
+  return system_symbol<MissingRuntimeUi::TaskDialogFn>(comctl, "TaskDialogIndirect");
 }
 
 void open_in_browser(LPCWSTR url) {
