@@ -1,4 +1,5 @@
 #include "bridge/url_pattern.h"
+#include "net/ascii.h"
 
 #include <utility>
 
@@ -47,7 +48,7 @@ Result<UrlPattern::Component> UrlPattern::compile_component(std::string_view nam
       default:
         break;
     }
-    if (lower_case && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    if (lower_case) ch = net::ascii_lower(ch);
     c.pieces.back().push_back(ch);
   }
   return c;
