@@ -6,6 +6,7 @@
 #include <span>
 
 #include "devtools/base64.h"
+#include "net/percent_encoding.h"
 
 namespace duvrel::standin {
 
@@ -61,10 +62,7 @@ Json describe_response(ICoreWebView2WebResourceResponse* response) {
   std::string body;
   if (SUCCEEDED(response->get_Content(&content)) && content) body = read_stream(content.Get());
   out["has_content"] = content != nullptr;
-  const bool valid_utf8 =
-      body.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, body.data(),
-                                          static_cast<int>(body.size()), nullptr, 0) != 0;
-  out["body"] = valid_utf8 ? Json(body) : Json(nullptr);
+  out["body"] = net::is_valid_utf8(body) ? Json(body) : Json(nullptr);
   out["body_base64"] = devtools::base64_encode(
       std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
   return out;
