@@ -1,10 +1,13 @@
 #include "headers.h"
 
+#include "net/ascii.h"
+
 namespace duvrel::standin {
 namespace {
 
+// Header names compare without ASCII case, as HTTP's do.
 bool same_name(const std::wstring& a, LPCWSTR b) {
-  return b != nullptr && CompareStringOrdinal(a.c_str(), -1, b, -1, TRUE) == CSTR_EQUAL;
+  return b != nullptr && net::ascii_iequals(narrow(a), narrow(b));
 }
 
 HeaderList matching(const HeaderList& headers, LPCWSTR name) {
