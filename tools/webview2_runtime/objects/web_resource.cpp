@@ -7,6 +7,7 @@
 
 #include "devtools/base64.h"
 #include "net/percent_encoding.h"
+#include "shell/win32/unique_handle.h"
 
 namespace duvrel::standin {
 
@@ -34,10 +35,10 @@ Json describe_response(ICoreWebView2WebResourceResponse* response) {
   Json out = Json::object();
   int status = 0;
   out["status"] = SUCCEEDED(response->get_StatusCode(&status)) ? Json(status) : Json(nullptr);
-  LPWSTR reason = nullptr;
-  out["reason"] =
-      SUCCEEDED(response->get_ReasonPhrase(&reason)) ? json_string_or_null(reason) : Json(nullptr);
-  CoTaskMemFree(reason);
+  shell::unique_cotaskmem<wchar_t> reason;
+  out["reason"] = SUCCEEDED(response->get_ReasonPhrase(reason.put()))
+                      ? json_string_or_null(reason.get())
+                      : Json(nullptr);
 
   Json headers = Json::array();
   ComPtr<ICoreWebView2HttpResponseHeaders> header_list;
@@ -46,12 +47,10 @@ Json describe_response(ICoreWebView2WebResourceResponse* response) {
       SUCCEEDED(header_list->GetIterator(&it)) && it) {
     BOOL has = FALSE;
     while (SUCCEEDED(it->get_HasCurrentHeader(&has)) && has) {
-      LPWSTR name = nullptr;
-      LPWSTR value = nullptr;
-      if (SUCCEEDED(it->GetCurrentHeader(&name, &value)))
-        headers.push_back({narrow(name), narrow(value)});
-      CoTaskMemFree(name);
-      CoTaskMemFree(value);
+      shell::unique_cotaskmem<wchar_t> name;
+      shell::unique_cotaskmem<wchar_t> value;
+      if (SUCCEEDED(it->GetCurrentHeader(name.put(), value.put())))
+        headers.push_back({narrow(name.get()), narrow(value.get())});
       BOOL next = FALSE;
       if (FAILED(it->MoveNext(&next))) break;
     }
