@@ -1,10 +1,11 @@
 #include "assets/content_security_policy.h"
-#include "net/ascii.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "net/ascii.h"
 
 namespace duvrel::assets {
 namespace {

@@ -1,7 +1,8 @@
 #include "bridge/url_pattern.h"
-#include "net/ascii.h"
 
 #include <utility>
+
+#include "net/ascii.h"
 
 namespace duvrel::bridge {
 namespace {

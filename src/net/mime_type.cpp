@@ -1,7 +1,8 @@
 #include "net/mime_type.h"
-#include "net/ascii.h"
 
 #include <algorithm>
+
+#include "net/ascii.h"
 
 namespace duvrel::net {
 namespace {
