@@ -99,7 +99,7 @@ bool start_companion(unsigned short port, const std::string& token, double scale
   // Wine starts a Linux program by fork and exec and has no process or thread to return, and
   // Wine 8 then fills PROCESS_INFORMATION from locals it never set: whatever earlier calls left on
   // the stack, often the value of one of this process's own live handles (its desktop, window
-  // station, a registry key, an event: seen with the served folder's length as the value). So
+  // station, a registry key, an event; here the value was the length of DUVREL_CHROMIUM_SERVE). So
   // nothing in it is used or closed (closing the desktop's handle made the program's next window
   // fail with "Invalid handle"), and the start is asked suspended so that CreateProcessW does not
   // resume a thread by that value either; a Linux program is not suspended by it and runs. The
