@@ -21,8 +21,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   window_class.hInstance = instance;
   window_class.lpszClassName = L"DuvrelStubbornApp";
   RegisterClassW(&window_class);
-  HWND window = CreateWindowW(L"DuvrelStubbornApp", L"Duvrel", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                              0, 0, 320, 200, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowW(L"DuvrelStubbornApp", L"Duvrel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                              0, 320, 200, nullptr, nullptr, instance, nullptr);
   if (!window) return 1;
   SetTimer(window, 1, 120000, nullptr);
   MSG message;

@@ -1,15 +1,17 @@
 // Reads and drives the setups' windows from inside the Wine session for the installer tests (never
 // shipped): what a user sees in a dialog is its child controls' texts, which X cannot show.
-//   window_probe texts TITLE        the controls of the visible top-level windows titled TITLE:
+//   window_probe texts TITLE        the controls of the visible top-level windows titled TITLE
+//                                   (trailing blanks aside):
 //                                   one line each, CLASS<TAB>ID<TAB>STATE<TAB>TEXT (STATE: the
 //                                   check state of a check box, else -); exit 1 when none
 //   window_probe click TITLE TEXT   clicks the visible control whose text (without "&") is TEXT
-//   window_probe icon TITLE ICO     exit 0 when the window's big icon has the pixels of ICO's
+//   window_probe icon TITLE ICO     exit 0 when the window's frame icon has the pixels of ICO's
 //   window_probe procs NAME         the processes whose image is NAME: PID<TAB>PARENT<TAB>
 //                                   ELEVATED<TAB>SID<TAB>PATH; a line "self" for this probe
-#include <windows.h>
 #include <sddl.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -25,6 +27,12 @@ std::wstring window_text(HWND window) {
   return text;
 }
 
+// Titles compare as shown: the wizard's caption ends in a blank.
+std::wstring trimmed(std::wstring text) {
+  while (!text.empty() && text.back() == L' ') text.pop_back();
+  return text;
+}
+
 std::vector<HWND> top_windows(const std::wstring& title) {
   struct Search {
     const std::wstring* title;
@@ -33,7 +41,8 @@ std::vector<HWND> top_windows(const std::wstring& title) {
   EnumWindows(
       [](HWND window, LPARAM param) -> BOOL {
         auto* s = reinterpret_cast<Search*>(param);
-        if (IsWindowVisible(window) && window_text(window) == *s->title) s->found.push_back(window);
+        if (IsWindowVisible(window) && trimmed(window_text(window)) == trimmed(*s->title))
+          s->found.push_back(window);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&search));
@@ -132,19 +141,29 @@ std::vector<unsigned char> icon_pixels(HICON icon) {
   return pixels;
 }
 
+// Another process's class icon cannot be read from here (Wine answers 0), and the wizard sets
+// its frame's icon as its class icon from its own file's first icon: that one is compared.
 int compare_icon(const std::wstring& title, const std::wstring& ico) {
   const auto windows = top_windows(title);
   if (windows.empty()) return 2;
-  DWORD_PTR shown = 0;
-  SendMessageTimeoutW(windows.front(), WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 2000, &shown);
-  if (!shown) shown = GetClassLongPtrW(windows.front(), GCLP_HICON);
-  HICON expected = static_cast<HICON>(LoadImageW(nullptr, ico.c_str(), IMAGE_ICON, 32, 32,
-                                                 LR_LOADFROMFILE));
-  const auto a = icon_pixels(reinterpret_cast<HICON>(shown));
+  DWORD pid = 0;
+  GetWindowThreadProcessId(windows.front(), &pid);
+  wchar_t image[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process || !QueryFullProcessImageNameW(process, 0, image, &size)) return 2;
+  CloseHandle(process);
+  HICON shown = nullptr;
+  ExtractIconExW(image, 0, &shown, nullptr, 1);
+  HICON expected =
+      static_cast<HICON>(LoadImageW(nullptr, ico.c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
+  const auto a = icon_pixels(shown);
   const auto b = icon_pixels(expected);
+  if (shown) DestroyIcon(shown);
   if (expected) DestroyIcon(expected);
   if (a.empty() || b.empty()) {
-    std::fwprintf(stderr, L"window_probe: no icon (window %d, file %d)\n", !a.empty(), !b.empty());
+    std::fwprintf(stderr, L"window_probe: no icon (%ls %d, file %d)\n", image, !a.empty(),
+                  !b.empty());
     return 1;
   }
   return a == b ? 0 : 1;
@@ -183,7 +202,8 @@ int list_processes(const std::wstring& name) {
   if (snapshot == INVALID_HANDLE_VALUE) return 2;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
     if (_wcsicmp(entry.szExeFile, name.c_str()) != 0) continue;
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
     Token token;

@@ -46,13 +46,14 @@ wait_page() {
 expect_page() {  # TITLE PATTERN WHAT
   wait_page "$1" "$2" || { fail "no $3; last seen: $(tr '\n' '|' <"$work/page")"; return 1; }
 }
-has_control() {  # CLASS TEXT [STATE]: a control of the page left by wait_page
+has_control() {  # CLASS TEXT [STATE]: a control of the page left by wait_page, "&" aside
   awk -F'\t' -v c="$1" -v t="$2" -v s="${3:-}" \
-    'tolower($1) == tolower(c) && $4 == t && (s == "" || $3 == s) { found = 1 } END { exit !found }' "$work/page"
+    '{ gsub(/&/, "", $4) } tolower($1) == tolower(c) && $4 == t && (s == "" || $3 == s) { found = 1 } END { exit !found }' "$work/page"
 }
 # The duvrel.exe processes running from the install folder: PID PARENT ELEVATED SID per line.
 installed_programs() {
-  probe procs duvrel.exe | awk -F'\t' -v p="$instdir_win\\duvrel.exe" 'tolower($5) == tolower(p) { print $1, $2, $3, $4 }'
+  # (The path goes through the environment: awk -v would read its backslashes as escapes.)
+  probe procs duvrel.exe | want="$instdir_win\\duvrel.exe" awk -F'\t' 'tolower($5) == tolower(ENVIRON["want"]) { print $1, $2, $3, $4 }'
 }
 start_setup() {  # NAME ARGS...: the interactive setup in the background; NAME.status when it ends
   rm -f "$work/$1.status"
@@ -85,13 +86,14 @@ start_setup ticked
 if expect_page "Duvrel Setup" 'Welcome to Duvrel Setup' "welcome page" "$work/ticked.status"; then
   grep -q 'gives senior school students the Duvrel study tools' "$work/page" || fail "no sentence on what Duvrel is"
   has_control Button "Next >" || fail "no Next button"
-  has_control Static "Duvrel Setup " || has_control Static "Duvrel Setup" || fail "no branding text"
   ! grep -qi 'nullsoft' "$work/page" || fail "the installer system's own name is shown"
   probe icon "Duvrel Setup" "$(winpath "$icon")" || fail "the setup's window does not carry the program's icon"
   cp "$work/page" "$work/welcome.txt"
   probe click "Duvrel Setup" "Next >"
   if expect_page "Duvrel Setup" 'Destination Folder' "folder page" "$work/ticked.status"; then
     grep -qF "$instdir_win" "$work/page" || fail "folder page does not offer $instdir_win"
+    has_control Static "Duvrel Setup" || fail "no branding text"
+    ! grep -qi 'nullsoft' "$work/page" || fail "the installer system's own name is shown"
     probe click "Duvrel Setup" "Install"
   fi
   if expect_page "Duvrel Setup" 'Completing Duvrel Setup' "finish page" "$work/ticked.status"; then
@@ -99,7 +101,7 @@ if expect_page "Duvrel Setup" 'Welcome to Duvrel Setup' "welcome page" "$work/ti
     has_control Button "Finish" || fail "no Finish button"
     [ -f "$instdir/duvrel.exe" ] || fail "finish page shown before the program was installed"
     setup_line="$(probe procs "$setup_name" | awk -F'\t' '$1 != "self" { print $1, $3, $4; exit }')"
-    self_line="$(probe procs "$setup_name" | awk -F'\t' '$1 == "self" { print $4 }')"
+    self_line="$(probe procs "$setup_name" | awk -F'\t' '$1 == "self" { print $5 }')"
     read -r setup_pid setup_elevated setup_sid <<<"$setup_line"
     [ -n "${setup_pid:-}" ] || fail "the setup's process is not listed"
     [ -z "$(installed_programs)" ] || fail "duvrel.exe runs before Finish"
