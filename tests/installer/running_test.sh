@@ -6,9 +6,9 @@
 # closes the program (WM_CLOSE) and upgrades. A duvrel.exe running from another folder does not
 # stop the upgrade; one that ignores WM_CLOSE makes /CLOSEAPP end with 7 after 10 s, nothing
 # replaced. Also reports whether Wine itself lets a running program's file be overwritten.
-#   running_test.sh NSI PACKAGE_DIR ICON VERIFY_SIGNER VERSION STUBBORN_APP
+#   running_test.sh NSI PACKAGE_DIR ICON VERIFY_SIGNER VERSION STUBBORN_APP WINDOW_PROBE
 set -uo pipefail
-nsi="$1" package="$2" icon="$3" verifier="$4" version="$5" stubborn="$6"
+nsi="$1" package="$2" icon="$3" verifier="$4" version="$5" stubborn="$6" probe="$7"
 . "$(dirname "$0")/common.sh"
 work="$(mktemp -d)"
 runners=()
@@ -106,6 +106,8 @@ else
   press "$found" Return  # the folder page's Install
   if ! next_window; then fail "no question while Duvrel runs"
   else
+    w "$(winpath "$probe")" texts "Duvrel Setup" 2>/dev/null | tr -d '\r' | grep -qF 'Duvrel is running. Close it, then choose Retry.' ||
+      fail "the question does not say: Duvrel is running. Close it, then choose Retry."
     press "$found" Return  # Retry while it still runs: asked again
     if ! next_window; then fail "Retry did not ask again"
     else
