@@ -8,10 +8,11 @@
 //   window_probe icon TITLE ICO     exit 0 when the window's frame icon has the pixels of ICO's
 //   window_probe procs NAME         the processes whose image is NAME: PID<TAB>PARENT<TAB>
 //                                   ELEVATED<TAB>SID<TAB>PATH; a line "self" for this probe
+#include <windows.h>
+
 #include <sddl.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <string>
