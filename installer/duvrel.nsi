@@ -68,6 +68,9 @@ VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 ; The program's icon in the frames of the setup and the uninstaller (and on their files).
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The welcome and finish pages' picture: the program's mark (scripts/make-icons.py draws it).
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\wizard.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\wizard.bmp"
 !define MUI_WELCOMEPAGE_TEXT "${PRODUCT} gives senior school students the ${PRODUCT} study tools in a window of their own.$\r$\n$\r$\nIt installs for you alone and needs no administrator rights. Click Next to continue."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
