@@ -6,6 +6,10 @@
 //                                   check state of a check box, else -); exit 1 when none
 //   window_probe click TITLE TEXT   clicks the visible control whose text (without "&") is TEXT
 //   window_probe icon TITLE ICO     exit 0 when the window's frame icon has the pixels of ICO's
+//   window_probe wait TITLE TEXT S  waits up to S seconds, looking every 10 ms, for a window
+//                                   titled TITLE with a control whose text holds TEXT, then
+//                                   prints its controls as texts does; exit 1 when none came
+//                                   (catches a dialog shown for a moment only)
 //   window_probe procs NAME         the processes whose image is NAME: PID<TAB>PARENT<TAB>
 //                                   ELEVATED<TAB>SID<TAB>PATH; a line "self" for this probe
 #include <windows.h>
@@ -102,6 +106,24 @@ int print_texts(const std::wstring& title) {
     }
   }
   return windows.empty() ? 1 : 0;
+}
+
+bool shows_text(const std::wstring& title, const std::wstring& text) {
+  for (HWND top : top_windows(title)) {
+    for (HWND control : visible_controls(top)) {
+      if (window_text(control).find(text) != std::wstring::npos) return true;
+    }
+  }
+  return false;
+}
+
+int wait_for(const std::wstring& title, const std::wstring& text, int seconds) {
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+  while (GetTickCount64() < end) {
+    if (shows_text(title, text)) return print_texts(title);
+    Sleep(10);
+  }
+  return 1;
 }
 
 int click(const std::wstring& title, const std::wstring& text) {
@@ -229,7 +251,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"texts" && argc == 3) return print_texts(argv[2]);
   if (command == L"click" && argc == 4) return click(argv[2], argv[3]);
   if (command == L"icon" && argc == 4) return compare_icon(argv[2], argv[3]);
+  if (command == L"wait" && argc == 5) return wait_for(argv[2], argv[3], _wtoi(argv[4]));
   if (command == L"procs" && argc == 3) return list_processes(argv[2]);
-  std::fwprintf(stderr, L"usage: window_probe texts|click|icon|procs ...\n");
+  std::fwprintf(stderr, L"usage: window_probe texts|click|icon|wait|procs ...\n");
   return 2;
 }
