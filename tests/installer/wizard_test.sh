@@ -88,7 +88,16 @@ if expect_page "Duvrel Setup" 'Welcome to Duvrel Setup' "welcome page" "$work/ti
   has_control Button "Next >" || fail "no Next button"
   ! grep -qi 'nullsoft' "$work/page" || fail "the installer system's own name is shown"
   probe icon "Duvrel Setup" "$(winpath "$icon")" || fail "the setup's window does not carry the program's icon"
-  cp "$work/page" "$work/welcome.txt"
+  # The setup asks for no elevation, so what it starts runs with the user's own rights.
+  /usr/bin/python3 - "$work/$setup_name" <<'PY' || fail "the setup's manifest does not ask for the invoker's rights"
+import re, sys, pefile
+pe = pefile.PE(sys.argv[1])
+manifests = [pe.get_data(leaf.data.struct.OffsetToData, leaf.data.struct.Size)
+             for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries if kind.id == 24
+             for name in kind.directory.entries for leaf in name.directory.entries]
+levels = [level for m in manifests for level in re.findall(rb'requestedExecutionLevel level="(\w+)"', m)]
+sys.exit(0 if levels == [b"asInvoker"] else 1)
+PY
   probe click "Duvrel Setup" "Next >"
   if expect_page "Duvrel Setup" 'Destination Folder' "folder page" "$work/ticked.status"; then
     grep -qF "$instdir_win" "$work/page" || fail "folder page does not offer $instdir_win"
