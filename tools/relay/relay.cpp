@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -34,6 +36,8 @@ constexpr std::string_view kLoopbackPrefix = "127.0.0.1:";
 constexpr auto kBrowserGrace = 3000ms;
 // How long a last message (the failure, the browser's final events) may take to leave.
 constexpr auto kLastWords = 2000ms;
+// How long a profile another browser holds is waited for: one quitting lets go within this.
+constexpr auto kProfileWait = 5000ms;
 // How often the browser process is looked at; its pipe closing normally tells first.
 constexpr auto kProcessCheck = 500ms;
 
@@ -118,6 +122,19 @@ bool has_display() {
     if (value != nullptr && *value != '\0') return true;
   }
   return false;
+}
+
+// The pid of a live browser holding `profile` on this machine (Chromium's SingletonLock is a
+// link to "HOST-PID"), or 0. A lock left by a browser that was killed names a dead pid.
+pid_t profile_holder(const std::filesystem::path& profile) {
+  std::error_code ec;
+  const std::string target = std::filesystem::read_symlink(profile / "SingletonLock", ec).string();
+  const std::size_t dash = target.rfind('-');
+  if (ec || dash == std::string::npos) return 0;
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0 || target.substr(0, dash) != host) return 0;
+  const pid_t pid = static_cast<pid_t>(std::atol(target.c_str() + dash + 1));
+  return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM) ? pid : 0;
 }
 
 enum class End { socket, browser };
@@ -249,6 +266,25 @@ int run_relay(const RelaySetup& setup, const volatile sig_atomic_t& stop) {
   }
   auto served = ServedFolders::open(setup.serve);
   if (!served) return fail(served.error().message);
+  if (!setup.browser.profile_dir.empty()) {
+    // A browser of a program that has just ended may still be quitting.
+    const auto deadline = std::chrono::steady_clock::now() + kProfileWait;
+    pid_t holder = profile_holder(setup.browser.profile_dir);
+    while (holder != 0 && std::chrono::steady_clock::now() < deadline && stop == 0) {
+      ::poll(nullptr, 0, 50);
+      holder = profile_holder(setup.browser.profile_dir);
+    }
+    if (holder != 0) {
+      const std::string error = "the profile " + setup.browser.profile_dir.string() +
+                                " is in use by another browser (pid " + std::to_string(holder) +
+                                ")";
+      say(error);
+      dll.queue(relay_message(
+          Json{{"relay", "failed"}, {"error", error}, {"profileInUse", true}}));
+      flush_for(dll, kLastWords);
+      return 1;
+    }
+  }
   auto launched = BrowserProcess::launch(setup.browser);
   if (!launched) return fail("cannot start the browser: " + launched.error().message);
   std::unique_ptr<BrowserProcess> process = std::move(launched).value();
@@ -266,7 +302,8 @@ int run_relay(const RelaySetup& setup, const volatile sig_atomic_t& stop) {
     dll.queue(relay_message(browser_exited_message(process->exit_status())));
     flush_for(dll, kLastWords);
   }
-  // Ends the browser and its helpers and removes its profile, before the other side hears of it.
+  // Ends the browser and its helpers (and removes a fresh profile) before the other side hears
+  // of it.
   process->terminate(kBrowserGrace);
   process.reset();
   return end == End::socket ? 0 : 1;

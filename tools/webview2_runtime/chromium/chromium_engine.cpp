@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "devtools/base64.h"
 #include "devtools/browser_keys.h"
 #include "devtools/console_text.h"
 #include "devtools/message_entry.h"
@@ -61,25 +62,38 @@ void ChromiumEngine::sync_scripts(const std::string& session) {
   const auto& ids = webview_->document_script_ids();
   const auto& scripts = webview_->document_scripts();
   for (auto it = state.scripts.begin(); it != state.scripts.end();) {
-    if (std::find(ids.begin(), ids.end(), it->first) == ids.end()) {
-      devtools_->send(session, "Page.removeScriptToEvaluateOnNewDocument",
-                      {{"identifier", it->second}});
-      it = state.scripts.erase(it);
-    } else {
+    if (std::find(ids.begin(), ids.end(), it->first) != ids.end() || it->second.removed) {
       ++it;
+    } else if (it->second.identifier.empty()) {
+      it->second.removed = true;  // removed when the add is answered
+      ++it;
+    } else {
+      devtools_->send(session, "Page.removeScriptToEvaluateOnNewDocument",
+                      {{"identifier", it->second.identifier}});
+      it = state.scripts.erase(it);
     }
   }
   for (size_t i = 0; i < ids.size() && i < scripts.size(); ++i) {
     if (state.scripts.count(ids[i]) != 0) continue;
-    state.scripts[ids[i]] = "";
-    devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
-                    {{"source", utf8(scripts[i])}},
-                    [this, session, id = ids[i]](const Json& result, const std::string&) {
-                      auto s = sessions_.find(session);
-                      if (s != sessions_.end() && s->second.scripts.count(id) != 0) {
-                        s->second.scripts[id] = string_member(result, "identifier");
-                      }
-                    });
+    state.scripts[ids[i]] = SessionScript{};
+    devtools_->send(
+        session, "Page.addScriptToEvaluateOnNewDocument", {{"source", utf8(scripts[i])}},
+        [this, session, id = ids[i]](const Json& result, const std::string&) {
+          auto s = sessions_.find(session);
+          if (s == sessions_.end()) return;
+          auto script = s->second.scripts.find(id);
+          if (script == s->second.scripts.end()) return;
+          const std::string identifier = string_member(result, "identifier");
+          if (!script->second.removed) {
+            script->second.identifier = identifier;
+            return;
+          }
+          if (!identifier.empty()) {
+            devtools_->send(session, "Page.removeScriptToEvaluateOnNewDocument",
+                            {{"identifier", identifier}});
+          }
+          s->second.scripts.erase(script);
+        });
   }
 }
 
@@ -195,6 +209,26 @@ void ChromiumEngine::navigate(Webview& webview, const std::wstring& uri) {
       });
 }
 
+// A data: document, whose origin is opaque as WebView2's string documents' is: the browser asks
+// nobody for it, so its NavigationStarting is raised here.
+HRESULT ChromiumEngine::navigate_to_string(Webview& webview, const std::wstring& html) {
+  if (&webview != webview_.Get() || closed_ || !devtools_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  const std::string text = utf8(html);
+  const std::string url =
+      "data:text/html;charset=utf-8;base64," +
+      devtools::base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  // Like Navigate, the events come after the call has returned.
+  standin::post([this, url, self = ComPtr<Webview>(&webview)] {
+    if (self.Get() != webview_.Get() || closed_ || !devtools_) return;
+    const UINT64 id = webview_->begin_navigation(wide(url), false);
+    if (id == 0) return;  // cancelled, and reported so
+    navigation_ = id;
+    string_document_ = url;
+    navigate(*webview_.Get(), wide(url));
+  });
+  return S_OK;
+}
+
 void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& frame) {
   const std::string id = string_member(frame, "id");
   const std::string url = string_member(frame, "url") + string_member(frame, "urlFragment");
@@ -205,6 +239,7 @@ void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& 
   // A document of the program's navigations, the engine's error page too: frames may begin.
   if (navigation_ != 0 || webview_->current_navigation() != 0) program_document_ = true;
   // The engine's own error page is reported by the navigation that failed.
+  string_document_.clear();
   if (url.rfind("chrome-error:", 0) == 0) return;
   const UINT64 navigation = navigation_ != 0 ? navigation_ : webview_->current_navigation();
   navigation_ = 0;

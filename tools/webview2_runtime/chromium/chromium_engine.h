@@ -55,9 +55,10 @@ using standin::Webview;
 class ChromiumEngine final : public standin::Engine {
  public:
   void warm_up() override;
-  void start(Done done) override;
+  void start(const std::wstring& data_folder, Done done) override;
   void create_page(ComPtr<Controller> controller, Done done) override;
   void navigate(Webview& webview, const std::wstring& uri) override;
+  HRESULT navigate_to_string(Webview& webview, const std::wstring& html) override;
   HRESULT execute_script(Webview* webview, Frame* frame, const std::wstring& script,
                          ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler) override;
   void scripts_changed(Webview& webview) override;
@@ -70,9 +71,15 @@ class ChromiumEngine final : public standin::Engine {
   void reload(Webview& webview) override;
 
  private:
+  // A document-created script as one session has it. Until the browser has answered the add
+  // there is no identifier to remove it by: a removal meanwhile is held and sent with the answer.
+  struct SessionScript {
+    std::string identifier;  // the browser's; empty until the add is answered
+    bool removed = false;    // the program removed it before the answer
+  };
   struct Session {
     std::string target_id;
-    std::map<std::wstring, std::string> scripts;  // the program's script id -> DevTools id
+    std::map<std::wstring, SessionScript> scripts;  // by the program's script id
     bool ready = false;
   };
   struct FrameEntry {
@@ -84,13 +91,15 @@ class ChromiumEngine final : public standin::Engine {
   // Where the browser's start stands: begun at the program's first call, it ends on a thread of
   // its own, which hands the link over once start() waits for it.
   struct LinkStart {
+    std::wstring data_folder;  // the user data folder whose profile the browser uses
     std::mutex mutex;
     bool finished = false;
     bool awaited = false;  // start() waits: the opening thread posts the outcome
     std::unique_ptr<RelayLink> link;
     std::string error;
+    bool profile_in_use = false;
   };
-  void open_link();
+  void open_link(const std::wstring& data_folder);
   void link_opened();
   void open_first_tab();
   void adopt_first_tab(const std::string& session, const std::string& target);
@@ -164,6 +173,7 @@ class ChromiumEngine final : public standin::Engine {
   devtools::FrameMap contexts_;  // frames' contexts and URLs, from the sessions' events
   std::unordered_map<std::string, FrameEntry> frames_;
   UINT64 navigation_ = 0;  // the top navigation under way
+  std::string string_document_;  // the data: address of a NavigateToString not yet committed
   UINT64 loading_ = 0;     // the committed one whose load has not finished
   // Before the view: it sees the view's messages to the end.
   std::unique_ptr<KeyboardInput> keyboard_;

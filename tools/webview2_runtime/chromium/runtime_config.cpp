@@ -19,7 +19,8 @@ std::wstring windows_path(std::wstring path) {
   return path;
 }
 
-// The Linux path of a folder, for the companion: as given when it is one, else through Wine.
+}  // namespace
+
 std::wstring unix_path(const std::wstring& path) {
   if (!path.empty() && path[0] == L'/') return path;
   using ToUnix = char*(__cdecl*)(LPCWSTR);
@@ -32,6 +33,8 @@ std::wstring unix_path(const std::wstring& path) {
   HeapFree(GetProcessHeap(), 0, name);
   return result;
 }
+
+namespace {
 
 std::vector<ServedFolder> parse_served(const std::wstring& text) {
   std::vector<ServedFolder> served;

@@ -207,9 +207,16 @@ HRESULT Webview::Navigate(LPCWSTR uri) {
   return S_OK;
 }
 
+// WebView2 takes at most 2 MB of HTML (2 * 1024 * 1024 bytes), counted here as UTF-8.
+constexpr size_t kMaxHtmlBytes = 2 * 1024 * 1024;
+
 HRESULT Webview::NavigateToString(LPCWSTR html) {
-  record_call("ICoreWebView2.NavigateToString", {{"html", utf8(html)}});
-  return html == nullptr ? E_INVALIDARG : S_OK;
+  const std::string text = utf8(html);
+  record_call("ICoreWebView2.NavigateToString",
+              {{"html", text.size() > 4096 ? text.substr(0, 4096) + "..." : text},
+               {"bytes", text.size()}});
+  if (html == nullptr || text.size() > kMaxHtmlBytes) return E_INVALIDARG;
+  return engine().navigate_to_string(*this, html);
 }
 
 #define DUVREL_STANDIN_EVENT(Interface, Event, list, Handler)               \
@@ -304,11 +311,13 @@ HRESULT Webview::Reload() {
 }
 HRESULT Webview::PostWebMessageAsJson(LPCWSTR json) {
   record_call("ICoreWebView2.PostWebMessageAsJson", {{"json", utf8(json)}});
-  return S_OK;
+  if (json == nullptr) return E_INVALIDARG;
+  return engine().post_web_message(*this, json, false);
 }
 HRESULT Webview::PostWebMessageAsString(LPCWSTR text) {
   record_call("ICoreWebView2.PostWebMessageAsString", {{"text", utf8(text)}});
-  return S_OK;
+  if (text == nullptr) return E_INVALIDARG;
+  return engine().post_web_message(*this, text, true);
 }
 HRESULT Webview::get_BrowserProcessId(UINT32* value) {
   if (value == nullptr) return E_POINTER;
