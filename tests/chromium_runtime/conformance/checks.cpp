@@ -164,26 +164,20 @@ void check_permissions(const std::wstring& origin) {
   struct Case {
     const char* name;
     COREWEBVIEW2_PERMISSION_KIND kind;
-    const wchar_t* request;  // resolves to the outcome
-    const char* allowed;
-    const char* denied;
+    const wchar_t* request;  // settles, one way or the other, once the request is decided
+    const wchar_t* query;    // the permission's name for navigator.permissions
   };
   static const Case kCases[] = {
       {"notifications", COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS, L"Notification.requestPermission()",
-       "\"granted\"", "\"denied\""},
-      {"clipboard read", COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ,
-       L"navigator.permissions.query({name: 'clipboard-read'}).then(() => navigator.clipboard.readText())"
-       L".then(() => 'read', e => e.name === 'NotAllowedError' ? 'refused' : 'read')",
-       "\"read\"", "\"refused\""},
+       L"notifications"},
+      {"clipboard read", COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ, L"navigator.clipboard.readText()",
+       L"clipboard-read"},
       {"geolocation", COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION,
-       L"new Promise(r => navigator.geolocation.getCurrentPosition(() => r('located'), e => r(e.code === 1 ? 'refused' : 'located')))",
-       "\"located\"", "\"refused\""},
-      {"camera", COREWEBVIEW2_PERMISSION_KIND_CAMERA,
-       L"navigator.mediaDevices.getUserMedia({video: true}).then(() => 'opened', e => e.name === 'NotAllowedError' ? 'refused' : 'opened')",
-       "\"opened\"", "\"refused\""},
+       L"new Promise(r => navigator.geolocation.getCurrentPosition(r, r, {timeout: 1000}))", L"geolocation"},
+      {"camera", COREWEBVIEW2_PERMISSION_KIND_CAMERA, L"navigator.mediaDevices.getUserMedia({video: true})",
+       L"camera"},
       {"microphone", COREWEBVIEW2_PERMISSION_KIND_MICROPHONE,
-       L"navigator.mediaDevices.getUserMedia({audio: true}).then(() => 'opened', e => e.name === 'NotAllowedError' ? 'refused' : 'opened')",
-       "\"opened\"", "\"refused\""},
+       L"navigator.mediaDevices.getUserMedia({audio: true})", L"microphone"},
   };
   for (const Case& c : kCases) {
     for (const COREWEBVIEW2_PERMISSION_STATE state : {COREWEBVIEW2_PERMISSION_STATE_DENY, COREWEBVIEW2_PERMISSION_STATE_ALLOW}) {
@@ -201,14 +195,18 @@ void check_permissions(const std::wstring& origin) {
         args->put_State(state);
         args->GetDeferral(&deferral);  // completed later: the page waits for it
       };
-      result_of(std::wstring(L"window.outcome = 'waiting'; (") + c.request + L").then(o => window.outcome = o)");
+      // The outcome: the permission's state once the request has settled (a device or position
+      // may still be missing when it is granted).
+      result_of(std::wstring(L"window.outcome = 'waiting'; (") + c.request + L").catch(() => {})" +
+                L".then(() => navigator.permissions.query({name: '" + c.query + L"'}))" +
+                L".then(s => window.outcome = s.state)");
       pump_until([&] { return raised > 0; }, 10);
       pump_for(0.3);
       const std::string waiting = result_of(L"window.outcome");
       if (deferral) deferral->Complete();
       page_until(L"window.outcome !== 'waiting'", 10);
       const std::string outcome = result_of(L"window.outcome");
-      const char* expected = state == COREWEBVIEW2_PERMISSION_STATE_ALLOW ? c.allowed : c.denied;
+      const char* expected = state == COREWEBVIEW2_PERMISSION_STATE_ALLOW ? "\"granted\"" : "\"denied\"";
       check(raised == 1 && kind == c.kind && uri.rfind(origin, 0) == 0 && waiting == "\"waiting\"" && outcome == expected,
             std::string(c.name) + (state == COREWEBVIEW2_PERMISSION_STATE_ALLOW ? " allowed" : " denied") +
                 " after a deferral: raised " + std::to_string(raised) + ", kind " + std::to_string(kind) +

@@ -36,7 +36,7 @@ run "$root/shared" hold >"$root/hold.txt" 2>&1 &
 holder=$!
 for _ in $(seq 600); do grep -q '^holding' "$root/hold.txt" && break; sleep 0.1; done
 second="$(run "$root/shared" create 2>/dev/null | grep '^environment')"
-if [ "$second" = "environment 8007139f" ]; then
+if grep -q '^environment 8007139f' <<<"$second"; then
   echo "ok: a second process on a held folder is refused with ERROR_INVALID_STATE"
 else
   echo "FAIL: a second process on a held folder: $second"; failures=$((failures + 1))

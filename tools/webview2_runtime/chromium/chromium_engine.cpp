@@ -13,6 +13,8 @@
 namespace duvrel::chromium_runtime {
 namespace {
 
+constexpr char kSignalBinding[] = "__duvrelEngineSignal";
+
 using standin::record;
 using standin::utf8;
 using standin::wide;
@@ -35,9 +37,12 @@ void ChromiumEngine::set_up_session(const std::string& session, bool top,
   devtools_->send(session, "Page.enable");
   devtools_->send(session, "Runtime.enable");
   devtools_->send(session, "Runtime.addBinding", {{"name", devtools::kMessageBinding}});
+  devtools_->send(session, "Runtime.addBinding", {{"name", kSignalBinding}});
   if (top) devtools_->send(session, "Page.setLifecycleEventsEnabled", {{"enabled", true}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", std::string(devtools::message_entry_script())}});
+  devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
+                  {{"source", signal_script()}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", devtools::browser_keys_guard_script()}});
   sync_scripts(session);
@@ -234,8 +239,9 @@ void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& 
   const std::string url = string_member(frame, "url") + string_member(frame, "urlFragment");
   if (id != page_target_ || !webview_) return;
   (void)session;
-  // The old document's frames went with it.
+  // The old document's frames went with it, and its title.
   destroy_child_frames();
+  document_titled_ = false;
   // A document of the program's navigations, the engine's error page too: frames may begin.
   if (navigation_ != 0 || webview_->current_navigation() != 0) program_document_ = true;
   // The engine's own error page is reported by the navigation that failed.
@@ -285,7 +291,11 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
   } else if (method == "Page.lifecycleEvent") {
     on_lifecycle(session, params);
   } else if (method == "Runtime.bindingCalled") {
-    on_binding_called(session, params);
+    if (string_member(params, "name") == kSignalBinding) {
+      on_signal(session, params);
+    } else {
+      on_binding_called(session, params);
+    }
   } else if (method == "Page.frameAttached") {
     on_frame_attached(string_member(params, "frameId"), string_member(params, "parentFrameId"));
   } else if (method == "Page.frameDetached") {
@@ -333,9 +343,11 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
     if (session == page_session_ && screen_) start_screencast();
   } else if (method == "Target.targetInfoChanged") {
     const Json info = object_member(params, "targetInfo");
+    // The browser's title for the page is its address until the document has a title, which the
+    // document script tells.
     if (webview_ && string_member(info, "targetId") == page_target_) {
-      const std::wstring title = wide(string_member(info, "title"));
-      if (title != webview_->title()) webview_->change_title(title);
+      address_title_ = wide(string_member(info, "title"));
+      if (!document_titled_ && address_title_ != webview_->title()) webview_->change_title(address_title_);
     }
   } else if (method == "Target.attachedToTarget") {
     const std::string child = string_member(params, "sessionId");

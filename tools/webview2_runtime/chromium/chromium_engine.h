@@ -128,6 +128,10 @@ class ChromiumEngine final : public standin::Engine {
   void evaluate(const std::string& frame_id, const std::wstring& script,
                 ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler);
 
+  // --- titles and permission requests the document script tells (page_signals.cpp) ---
+  static std::string signal_script();
+  void on_signal(const std::string& session, const Json& params);
+
   // --- requests (page_requests.cpp) ---
   void update_interception();
   void on_request_paused(const Json& params);
@@ -188,6 +192,8 @@ class ChromiumEngine final : public standin::Engine {
   std::wstring download_folder_;
   std::unordered_map<std::string, std::wstring> download_targets_;  // guid -> where it goes
   bool closed_ = false;
+  bool document_titled_ = false;  // the top document has a title of its own
+  std::wstring address_title_;    // the browser's title for it without one
   bool repaint_pending_ = false;  // the page's renderer went; the next frame paints it again
 };
 

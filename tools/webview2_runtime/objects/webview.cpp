@@ -198,10 +198,17 @@ HRESULT Webview::get_Settings(ICoreWebView2Settings** settings) {
   return settings_.CopyTo(settings);
 }
 
-HRESULT Webview::get_Source(LPWSTR* uri) { return out_string(uri, source_); }
+// After Close every method fails, as WebView2's do, with ERROR_INVALID_STATE.
+constexpr HRESULT kClosed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+
+HRESULT Webview::get_Source(LPWSTR* uri) {
+  if (closed_) return kClosed;
+  return out_string(uri, source_);
+}
 
 HRESULT Webview::Navigate(LPCWSTR uri) {
   record_call("ICoreWebView2.Navigate", {{"uri", utf8(uri)}});
+  if (closed_) return kClosed;
   if (uri == nullptr) return E_INVALIDARG;
   engine().navigate(*this, uri);
   return S_OK;
@@ -215,6 +222,7 @@ HRESULT Webview::NavigateToString(LPCWSTR html) {
   record_call("ICoreWebView2.NavigateToString",
               {{"html", text.size() > 4096 ? text.substr(0, 4096) + "..." : text},
                {"bytes", text.size()}});
+  if (closed_) return kClosed;
   if (html == nullptr || text.size() > kMaxHtmlBytes) return E_INVALIDARG;
   return engine().navigate_to_string(*this, html);
 }
@@ -298,6 +306,7 @@ HRESULT Webview::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
 
 HRESULT Webview::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* h) {
   record_call("ICoreWebView2.ExecuteScript", {{"script", utf8(script)}});
+  if (closed_) return kClosed;
   if (script == nullptr) return E_INVALIDARG;
   if (script_sink_ != nullptr) script_sink_->push_back(utf8(script));
   return engine().execute_script(this, nullptr, script,
