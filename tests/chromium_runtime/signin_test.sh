@@ -80,9 +80,10 @@ data="$root/data-killed"
 start_program killed
 wait_for 120 loaded 1
 check "[browser] a fresh folder starts signed out ($(states | head -n1))" test "$(states | head -n1)" = "signin: state cookie=no storage=no"
-# The browser writes cookies within 30 s and storage within seconds: what a kill can keep.
+# The browser writes cookies within 30 s (their values encrypted) and storage within seconds:
+# what a kill can keep.
 on_disk() {
-  grep -qa 'student-42' "$data/EBWebView/Default/Cookies" 2>/dev/null &&
+  grep -qa 'session' "$data/EBWebView/Default/Cookies" 2>/dev/null &&
     grep -rqa 'student-42' "$data/EBWebView/Default/Local Storage" 2>/dev/null
 }
 check "[browser] the sign-in reached the profile on disk" wait_for 60 on_disk

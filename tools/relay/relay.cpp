@@ -279,8 +279,7 @@ int run_relay(const RelaySetup& setup, const volatile sig_atomic_t& stop) {
                                 " is in use by another browser (pid " + std::to_string(holder) +
                                 ")";
       say(error);
-      dll.queue(relay_message(
-          Json{{"relay", "failed"}, {"error", error}, {"profileInUse", true}}));
+      dll.queue(relay_message(Json{{"relay", "failed"}, {"error", error}, {"profileInUse", true}}));
       flush_for(dll, kLastWords);
       return 1;
     }

@@ -40,7 +40,8 @@ bool saw(const std::string& event) {
 void check_navigation(const std::wstring& origin) {
   const std::wstring uri = origin + L"/index.html";
   const auto events = navigation_only(navigate(uri));
-  const bool ordered = events.size() == 3 && events[0] == "starting " + id_of(events[0]) + " " + narrow(uri) &&
+  const bool ordered = events.size() == 3 &&
+                       events[0] == "starting " + id_of(events[0]) + " " + narrow(uri) &&
                        events[1] == "loading " + id_of(events[0]) &&
                        events[2] == "completed " + id_of(events[0]) + " ok";
   check(ordered, "Navigate: NavigationStarting, ContentLoading, NavigationCompleted, one id [" +
@@ -50,9 +51,11 @@ void check_navigation(const std::wstring& origin) {
   host.on_starting = [](ICoreWebView2NavigationStartingEventArgs* args) { args->put_Cancel(TRUE); };
   const auto cancelled = navigation_only(navigate(origin + L"/notitle.html"));
   host.on_starting = nullptr;
-  check(cancelled.size() == 2 && cancelled[1] == "completed " + id_of(cancelled[0]) + " failed " +
-                                                     std::to_string(COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED),
-        "a cancelled navigation completes unsuccessfully, operation cancelled [" + joined(cancelled) + "]");
+  check(cancelled.size() == 2 &&
+            cancelled[1] == "completed " + id_of(cancelled[0]) + " failed " +
+                                std::to_string(COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED),
+        "a cancelled navigation completes unsuccessfully, operation cancelled [" +
+            joined(cancelled) + "]");
   check(source() == uri, "and the document stays (" + narrow(source()) + ")");
 }
 
@@ -61,8 +64,9 @@ void check_document_scripts(const std::wstring& origin) {
   const std::wstring b = add_script(L"(window.order = window.order || []).push('B')");
   check(!a.empty() && !b.empty() && a != b, "each added script has an id of its own");
   // Removed in the add's own completion handler: before the engine can have finished the add.
-  add_script(L"(window.order = window.order || []).push('C')",
-             [](const std::wstring& id) { host.webview->RemoveScriptToExecuteOnDocumentCreated(id.c_str()); });
+  add_script(L"(window.order = window.order || []).push('C')", [](const std::wstring& id) {
+    host.webview->RemoveScriptToExecuteOnDocumentCreated(id.c_str());
+  });
   const std::wstring d = add_script(L"(window.order = window.order || []).push('D')");
   host.webview->RemoveScriptToExecuteOnDocumentCreated(d.c_str());
   navigate(origin + L"/index.html");
@@ -71,8 +75,9 @@ void check_document_scripts(const std::wstring& origin) {
             result_of(L"window.seenByPage") + ")");
   host.webview->RemoveScriptToExecuteOnDocumentCreated(a.c_str());
   navigate(origin + L"/index.html");
-  check(result_of(L"window.seenByPage") == R"(["B"])",
-        "a removed script is gone from the next document (" + result_of(L"window.seenByPage") + ")");
+  check(
+      result_of(L"window.seenByPage") == R"(["B"])",
+      "a removed script is gone from the next document (" + result_of(L"window.seenByPage") + ")");
 }
 
 void check_execute_script() {
@@ -109,9 +114,12 @@ void check_execute_script() {
 void check_messages(const std::wstring& origin) {
   navigate(origin + L"/index.html");
   host.messages.clear();
-  result_of(L"window.chrome.webview.postMessage('hello'), window.chrome.webview.postMessage({n: [1, 'two']})");
+  result_of(
+      L"window.chrome.webview.postMessage('hello'), window.chrome.webview.postMessage({n: [1, "
+      L"'two']})");
   pump_until([] { return host.messages.size() >= 2; }, 5);
-  check(host.messages.size() >= 2 && host.messages[0] == L"\"hello\"" && host.messages[1] == L"{\"n\":[1,\"two\"]}",
+  check(host.messages.size() >= 2 && host.messages[0] == L"\"hello\"" &&
+            host.messages[1] == L"{\"n\":[1,\"two\"]}",
         "page to host: postMessage's text and object arrive as their JSON");
   host.messages.clear();
   const HRESULT json = host.webview->PostWebMessageAsJson(L"{\"ping\":[1,2]}");
@@ -129,12 +137,16 @@ void check_messages(const std::wstring& origin) {
 
 void check_string_document() {
   const std::wstring html =
-      L"<title>From a string</title><script>window.stringSeen = (window.order || []).slice();</script>";
+      L"<title>From a string</title><script>window.stringSeen = (window.order || "
+      L"[]).slice();</script>";
   const auto events = navigation_only(navigate_to_string(html));
-  check(events.size() == 3 && events[0].rfind("starting ", 0) == 0 && events[1] == "loading " + id_of(events[0]) &&
+  check(events.size() == 3 && events[0].rfind("starting ", 0) == 0 &&
+            events[1] == "loading " + id_of(events[0]) &&
             events[2] == "completed " + id_of(events[0]) + " ok",
-        "NavigateToString: NavigationStarting, ContentLoading, NavigationCompleted [" + joined(events) + "]");
-  check(result_of(L"window.origin") == "\"null\"", "its document's origin is opaque (" + result_of(L"window.origin") + ")");
+        "NavigateToString: NavigationStarting, ContentLoading, NavigationCompleted [" +
+            joined(events) + "]");
+  check(result_of(L"window.origin") == "\"null\"",
+        "its document's origin is opaque (" + result_of(L"window.origin") + ")");
   check(result_of(L"window.stringSeen") == R"(["B"])",
         "and has the document-created scripts first (" + result_of(L"window.stringSeen") + ")");
   check(title() == "From a string", "and its title (" + title() + ")");
@@ -150,10 +162,12 @@ void check_titles(const std::wstring& origin) {
         "DocumentTitle is the document's <title>, with DocumentTitleChanged (" + title() + ")");
   result_of(L"document.title = 'Changed later'");
   pump_until([] { return saw("title Changed later"); }, 5);
-  check(saw("title Changed later"), "a later document.title raises DocumentTitleChanged (" + title() + ")");
+  check(saw("title Changed later"),
+        "a later document.title raises DocumentTitleChanged (" + title() + ")");
   navigate(origin + L"/notitle.html");
   const std::string untitled = title();
-  check(!untitled.empty() && untitled != "Changed later", "a document without a title has a default (" + untitled + ")");
+  check(!untitled.empty() && untitled != "Changed later",
+        "a document without a title has a default (" + untitled + ")");
   result_of(L"document.title = 'Titled now'");
   pump_until([] { return title() == "Titled now"; }, 5);
   check(title() == "Titled now", "then its own once it sets one (" + title() + ")");
@@ -168,19 +182,21 @@ void check_permissions(const std::wstring& origin) {
     const wchar_t* query;    // the permission's name for navigator.permissions
   };
   static const Case kCases[] = {
-      {"notifications", COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS, L"Notification.requestPermission()",
-       L"notifications"},
-      {"clipboard read", COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ, L"navigator.clipboard.readText()",
-       L"clipboard-read"},
+      {"notifications", COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS,
+       L"Notification.requestPermission()", L"notifications"},
+      {"clipboard read", COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ,
+       L"navigator.clipboard.readText()", L"clipboard-read"},
       {"geolocation", COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION,
-       L"new Promise(r => navigator.geolocation.getCurrentPosition(r, r, {timeout: 1000}))", L"geolocation"},
-      {"camera", COREWEBVIEW2_PERMISSION_KIND_CAMERA, L"navigator.mediaDevices.getUserMedia({video: true})",
-       L"camera"},
+       L"new Promise(r => navigator.geolocation.getCurrentPosition(r, r, {timeout: 1000}))",
+       L"geolocation"},
+      {"camera", COREWEBVIEW2_PERMISSION_KIND_CAMERA,
+       L"navigator.mediaDevices.getUserMedia({video: true})", L"camera"},
       {"microphone", COREWEBVIEW2_PERMISSION_KIND_MICROPHONE,
        L"navigator.mediaDevices.getUserMedia({audio: true})", L"microphone"},
   };
   for (const Case& c : kCases) {
-    for (const COREWEBVIEW2_PERMISSION_STATE state : {COREWEBVIEW2_PERMISSION_STATE_DENY, COREWEBVIEW2_PERMISSION_STATE_ALLOW}) {
+    for (const COREWEBVIEW2_PERMISSION_STATE state :
+         {COREWEBVIEW2_PERMISSION_STATE_DENY, COREWEBVIEW2_PERMISSION_STATE_ALLOW}) {
       navigate(origin + L"/index.html");  // a fresh document asks again
       int raised = 0;
       COREWEBVIEW2_PERMISSION_KIND kind{};
@@ -206,17 +222,22 @@ void check_permissions(const std::wstring& origin) {
       if (deferral) deferral->Complete();
       page_until(L"window.outcome !== 'waiting'", 10);
       const std::string outcome = result_of(L"window.outcome");
-      const char* expected = state == COREWEBVIEW2_PERMISSION_STATE_ALLOW ? "\"granted\"" : "\"denied\"";
-      check(raised == 1 && kind == c.kind && uri.rfind(origin, 0) == 0 && waiting == "\"waiting\"" && outcome == expected,
-            std::string(c.name) + (state == COREWEBVIEW2_PERMISSION_STATE_ALLOW ? " allowed" : " denied") +
-                " after a deferral: raised " + std::to_string(raised) + ", kind " + std::to_string(kind) +
-                ", before completion " + waiting + ", then " + outcome);
+      const char* expected =
+          state == COREWEBVIEW2_PERMISSION_STATE_ALLOW ? "\"granted\"" : "\"denied\"";
+      check(raised == 1 && kind == c.kind && uri.rfind(origin, 0) == 0 &&
+                waiting == "\"waiting\"" && outcome == expected,
+            std::string(c.name) +
+                (state == COREWEBVIEW2_PERMISSION_STATE_ALLOW ? " allowed" : " denied") +
+                " after a deferral: raised " + std::to_string(raised) + ", kind " +
+                std::to_string(kind) + ", before completion " + waiting + ", then " + outcome);
     }
   }
   // No decision: WebView2's default, the browser's own prompt, which nobody answers here.
   host.on_permission = nullptr;
   navigate(origin + L"/index.html");
-  result_of(L"window.outcome = 'waiting'; Notification.requestPermission().then(o => window.outcome = o)");
+  result_of(
+      L"window.outcome = 'waiting'; Notification.requestPermission().then(o => window.outcome = "
+      L"o)");
   page_until(L"window.outcome !== 'waiting'", 10);
   check(result_of(L"window.outcome") != "\"granted\"",
         "with the default state nothing is granted (" + result_of(L"window.outcome") + ")");
@@ -234,10 +255,13 @@ void run_all(const std::wstring& origin) {
   check_permissions(origin);
   // The sign-in the next run checks.
   navigate(origin + L"/index.html");
-  result_of(L"document.cookie = 'session=signed-in; Max-Age=86400; Path=/; Secure', "
-            L"localStorage.setItem('user', 'student')");
-  check(result_of(L"document.cookie.includes('session=signed-in') && localStorage.getItem('user')") == "\"student\"",
-        "signed in: a cookie and local storage set");
+  result_of(
+      L"document.cookie = 'session=signed-in; Max-Age=86400; Path=/; Secure', "
+      L"localStorage.setItem('user', 'student')");
+  check(
+      result_of(L"document.cookie.includes('session=signed-in') && localStorage.getItem('user')") ==
+          "\"student\"",
+      "signed in: a cookie and local storage set");
 }
 
 void check_still_signed_in(const std::wstring& origin) {
@@ -245,7 +269,8 @@ void check_still_signed_in(const std::wstring& origin) {
   const std::string cookie = result_of(L"document.cookie");
   const std::string user = result_of(L"localStorage.getItem('user')");
   check(cookie.find("session=signed-in") != std::string::npos && user == "\"student\"",
-        "the next run with the same data folder is still signed in (cookie " + cookie + ", user " + user + ")");
+        "the next run with the same data folder is still signed in (cookie " + cookie + ", user " +
+            user + ")");
 }
 
 void check_close() {

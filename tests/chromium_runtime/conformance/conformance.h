@@ -23,7 +23,7 @@ struct Host {
   ComPtr<ICoreWebView2Environment> environment;
   ComPtr<ICoreWebView2Controller> controller;
   ComPtr<ICoreWebView2> webview;
-  std::vector<std::string> events;  // navigation events and titles, in order
+  std::vector<std::string> events;     // navigation events and titles, in order
   std::vector<std::wstring> messages;  // WebMessageAsJson of each message received
   std::function<void(ICoreWebView2PermissionRequestedEventArgs*)> on_permission;
   std::function<void(ICoreWebView2NavigationStartingEventArgs*)> on_starting;
@@ -44,7 +44,8 @@ std::vector<std::string> navigate_to_string(const std::wstring& html, HRESULT* h
 std::string result_of(const std::wstring& script);
 bool page_until(const std::wstring& expression, double seconds);
 // AddScriptToExecuteOnDocumentCreated, waiting for its id; `then` runs inside the handler.
-std::wstring add_script(const std::wstring& source, std::function<void(const std::wstring&)> then = {});
+std::wstring add_script(const std::wstring& source,
+                        std::function<void(const std::wstring&)> then = {});
 std::string joined(const std::vector<std::string>& lines);
 
 // The checks (checks.cpp).

@@ -35,7 +35,8 @@ std::string narrow(const std::wstring& text) {
 }
 std::wstring widen(const std::string& text) {
   if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
   return out;
@@ -69,22 +70,23 @@ Host host;
 HRESULT create_environment(const wchar_t* folder) {
   HMODULE loader = LoadLibraryW(L"WebView2Loader.dll");
   if (loader == nullptr) return HRESULT_FROM_WIN32(GetLastError());
-  using Create = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
-                                          ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+  using Create =
+      HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
+                               ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
   const auto create = reinterpret_cast<Create>(
       reinterpret_cast<void*>(GetProcAddress(loader, "CreateCoreWebView2EnvironmentWithOptions")));
   if (create == nullptr) return E_NOINTERFACE;
   HRESULT outcome = E_PENDING;
-  HRESULT hr = create(
-      nullptr, folder, nullptr,
-      handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-          [&](HRESULT result, ICoreWebView2Environment* environment) {
-            outcome = result;
-            host.environment = environment;
-            return S_OK;
-          }));
+  HRESULT hr = create(nullptr, folder, nullptr,
+                      handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+                          [&](HRESULT result, ICoreWebView2Environment* environment) {
+                            outcome = result;
+                            host.environment = environment;
+                            return S_OK;
+                          }));
   if (FAILED(hr)) return hr;
-  if (!pump_until([&] { return outcome != E_PENDING; }, 90)) return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+  if (!pump_until([&] { return outcome != E_PENDING; }, 90))
+    return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
   return outcome;
 }
 
@@ -97,7 +99,8 @@ HRESULT create_webview(HWND window) {
                     host.controller = controller;
                     return S_OK;
                   }));
-  if (!pump_until([&] { return outcome != E_PENDING; }, 60)) return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+  if (!pump_until([&] { return outcome != E_PENDING; }, 60))
+    return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
   if (FAILED(outcome)) return outcome;
   host.controller->get_CoreWebView2(&host.webview);
   RECT bounds{};
@@ -105,18 +108,18 @@ HRESULT create_webview(HWND window) {
   host.controller->put_Bounds(bounds);
   ICoreWebView2* w = host.webview.Get();
   EventRegistrationToken token{};
-  w->add_NavigationStarting(handler<ICoreWebView2NavigationStartingEventHandler>(
-                                [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-                                  LPWSTR uri = nullptr;
-                                  args->get_Uri(&uri);
-                                  UINT64 id = 0;
-                                  args->get_NavigationId(&id);
-                                  host.events.push_back("starting " + std::to_string(id) + " " +
-                                                        narrow(take(uri)));
-                                  if (host.on_starting) host.on_starting(args);
-                                  return S_OK;
-                                }),
-                            &token);
+  w->add_NavigationStarting(
+      handler<ICoreWebView2NavigationStartingEventHandler>(
+          [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+            LPWSTR uri = nullptr;
+            args->get_Uri(&uri);
+            UINT64 id = 0;
+            args->get_NavigationId(&id);
+            host.events.push_back("starting " + std::to_string(id) + " " + narrow(take(uri)));
+            if (host.on_starting) host.on_starting(args);
+            return S_OK;
+          }),
+      &token);
   w->add_ContentLoading(handler<ICoreWebView2ContentLoadingEventHandler>(
                             [](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
                               UINT64 id = 0;
@@ -125,27 +128,28 @@ HRESULT create_webview(HWND window) {
                               return S_OK;
                             }),
                         &token);
-  w->add_NavigationCompleted(handler<ICoreWebView2NavigationCompletedEventHandler>(
-                                 [](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
-                                   UINT64 id = 0;
-                                   BOOL success = FALSE;
-                                   COREWEBVIEW2_WEB_ERROR_STATUS status{};
-                                   args->get_NavigationId(&id);
-                                   args->get_IsSuccess(&success);
-                                   args->get_WebErrorStatus(&status);
-                                   host.events.push_back("completed " + std::to_string(id) + " " +
-                                                         (success ? "ok" : "failed " + std::to_string(status)));
-                                   return S_OK;
-                                 }),
-                             &token);
-  w->add_DocumentTitleChanged(handler<ICoreWebView2DocumentTitleChangedEventHandler>(
-                                  [](ICoreWebView2* sender, IUnknown*) {
-                                    LPWSTR title = nullptr;
-                                    sender->get_DocumentTitle(&title);
-                                    host.events.push_back("title " + narrow(take(title)));
-                                    return S_OK;
-                                  }),
-                              &token);
+  w->add_NavigationCompleted(
+      handler<ICoreWebView2NavigationCompletedEventHandler>(
+          [](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+            UINT64 id = 0;
+            BOOL success = FALSE;
+            COREWEBVIEW2_WEB_ERROR_STATUS status{};
+            args->get_NavigationId(&id);
+            args->get_IsSuccess(&success);
+            args->get_WebErrorStatus(&status);
+            host.events.push_back("completed " + std::to_string(id) + " " +
+                                  (success ? "ok" : "failed " + std::to_string(status)));
+            return S_OK;
+          }),
+      &token);
+  w->add_DocumentTitleChanged(
+      handler<ICoreWebView2DocumentTitleChangedEventHandler>([](ICoreWebView2* sender, IUnknown*) {
+        LPWSTR title = nullptr;
+        sender->get_DocumentTitle(&title);
+        host.events.push_back("title " + narrow(take(title)));
+        return S_OK;
+      }),
+      &token);
   w->add_WebMessageReceived(handler<ICoreWebView2WebMessageReceivedEventHandler>(
                                 [](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
                                   LPWSTR json = nullptr;
@@ -154,12 +158,13 @@ HRESULT create_webview(HWND window) {
                                   return S_OK;
                                 }),
                             &token);
-  w->add_PermissionRequested(handler<ICoreWebView2PermissionRequestedEventHandler>(
-                                 [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
-                                   if (host.on_permission) host.on_permission(args);
-                                   return S_OK;
-                                 }),
-                             &token);
+  w->add_PermissionRequested(
+      handler<ICoreWebView2PermissionRequestedEventHandler>(
+          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+            if (host.on_permission) host.on_permission(args);
+            return S_OK;
+          }),
+      &token);
   return S_OK;
 }
 
@@ -189,7 +194,8 @@ std::string execute(const std::wstring& script) {
   std::string answer;
   bool done = false;
   host.webview->ExecuteScript(
-      script.c_str(), handler<ICoreWebView2ExecuteScriptCompletedHandler>([&](HRESULT hr, LPCWSTR json) {
+      script.c_str(),
+      handler<ICoreWebView2ExecuteScriptCompletedHandler>([&](HRESULT hr, LPCWSTR json) {
         char code[16];
         std::snprintf(code, sizeof code, "%08lx", static_cast<unsigned long>(hr));
         answer = std::string(code) + " " + narrow(json != nullptr ? json : L"");
@@ -246,8 +252,9 @@ int wmain(int argc, wchar_t** argv) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"conformance_host";
   RegisterClassW(&wc);
-  HWND window = CreateWindowExW(0, wc.lpszClassName, L"conformance", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                0, 0, 800, 600, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND window =
+      CreateWindowExW(0, wc.lpszClassName, L"conformance", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                      800, 600, nullptr, nullptr, wc.hInstance, nullptr);
   const HRESULT created = create_environment(nullptr);
   if (mode == L"create") {
     std::printf("environment %08lx\n", static_cast<unsigned long>(created));

@@ -41,8 +41,7 @@ void ChromiumEngine::set_up_session(const std::string& session, bool top,
   if (top) devtools_->send(session, "Page.setLifecycleEventsEnabled", {{"enabled", true}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", std::string(devtools::message_entry_script())}});
-  devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
-                  {{"source", signal_script()}});
+  devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument", {{"source", signal_script()}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", devtools::browser_keys_guard_script()}});
   sync_scripts(session);
@@ -81,24 +80,24 @@ void ChromiumEngine::sync_scripts(const std::string& session) {
   for (size_t i = 0; i < ids.size() && i < scripts.size(); ++i) {
     if (state.scripts.count(ids[i]) != 0) continue;
     state.scripts[ids[i]] = SessionScript{};
-    devtools_->send(
-        session, "Page.addScriptToEvaluateOnNewDocument", {{"source", utf8(scripts[i])}},
-        [this, session, id = ids[i]](const Json& result, const std::string&) {
-          auto s = sessions_.find(session);
-          if (s == sessions_.end()) return;
-          auto script = s->second.scripts.find(id);
-          if (script == s->second.scripts.end()) return;
-          const std::string identifier = string_member(result, "identifier");
-          if (!script->second.removed) {
-            script->second.identifier = identifier;
-            return;
-          }
-          if (!identifier.empty()) {
-            devtools_->send(session, "Page.removeScriptToEvaluateOnNewDocument",
-                            {{"identifier", identifier}});
-          }
-          s->second.scripts.erase(script);
-        });
+    devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
+                    {{"source", utf8(scripts[i])}},
+                    [this, session, id = ids[i]](const Json& result, const std::string&) {
+                      auto s = sessions_.find(session);
+                      if (s == sessions_.end()) return;
+                      auto script = s->second.scripts.find(id);
+                      if (script == s->second.scripts.end()) return;
+                      const std::string identifier = string_member(result, "identifier");
+                      if (!script->second.removed) {
+                        script->second.identifier = identifier;
+                        return;
+                      }
+                      if (!identifier.empty()) {
+                        devtools_->send(session, "Page.removeScriptToEvaluateOnNewDocument",
+                                        {{"identifier", identifier}});
+                      }
+                      s->second.scripts.erase(script);
+                    });
   }
 }
 
@@ -217,11 +216,12 @@ void ChromiumEngine::navigate(Webview& webview, const std::wstring& uri) {
 // A data: document, whose origin is opaque as WebView2's string documents' is: the browser asks
 // nobody for it, so its NavigationStarting is raised here.
 HRESULT ChromiumEngine::navigate_to_string(Webview& webview, const std::wstring& html) {
-  if (&webview != webview_.Get() || closed_ || !devtools_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  if (&webview != webview_.Get() || closed_ || !devtools_)
+    return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   const std::string text = utf8(html);
-  const std::string url =
-      "data:text/html;charset=utf-8;base64," +
-      devtools::base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  const std::string url = "data:text/html;charset=utf-8;base64," +
+                          devtools::base64_encode(std::span(
+                              reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   // Like Navigate, the events come after the call has returned.
   standin::post([this, url, self = ComPtr<Webview>(&webview)] {
     if (self.Get() != webview_.Get() || closed_ || !devtools_) return;
@@ -347,7 +347,8 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
     // document script tells.
     if (webview_ && string_member(info, "targetId") == page_target_) {
       address_title_ = wide(string_member(info, "title"));
-      if (!document_titled_ && address_title_ != webview_->title()) webview_->change_title(address_title_);
+      if (!document_titled_ && address_title_ != webview_->title())
+        webview_->change_title(address_title_);
     }
   } else if (method == "Target.attachedToTarget") {
     const std::string child = string_member(params, "sessionId");

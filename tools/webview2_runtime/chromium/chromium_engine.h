@@ -176,9 +176,9 @@ class ChromiumEngine final : public standin::Engine {
   std::unordered_map<std::string, Session> sessions_;
   devtools::FrameMap contexts_;  // frames' contexts and URLs, from the sessions' events
   std::unordered_map<std::string, FrameEntry> frames_;
-  UINT64 navigation_ = 0;  // the top navigation under way
+  UINT64 navigation_ = 0;        // the top navigation under way
   std::string string_document_;  // the data: address of a NavigateToString not yet committed
-  UINT64 loading_ = 0;     // the committed one whose load has not finished
+  UINT64 loading_ = 0;           // the committed one whose load has not finished
   // Before the view: it sees the view's messages to the end.
   std::unique_ptr<KeyboardInput> keyboard_;
   std::unique_ptr<ScreenView> screen_;

@@ -123,9 +123,7 @@ void ChromiumEngine::evaluate(const std::string& frame_id, const std::wstring& s
   const std::string group = kScriptGroup + std::to_string(++scripts_run);
   devtools_->send(
       session, "Runtime.evaluate",
-      {{"expression", standin::utf8(script)},
-       {"contextId", context_id},
-       {"objectGroup", group}},
+      {{"expression", standin::utf8(script)}, {"contextId", context_id}, {"objectGroup", group}},
       [this, handler, session, context_id, group](const Json& result, const std::string& error) {
         const Json* value = member(result, "result");
         if (!error.empty() || value == nullptr || member(result, "exceptionDetails") != nullptr ||
@@ -152,8 +150,9 @@ void ChromiumEngine::evaluate(const std::string& frame_id, const std::wstring& s
                 devtools_->send(session, "Runtime.releaseObjectGroup", {{"objectGroup", group}});
               if (!handler) return;
               const Json* text = member(object_member(json, "result"), "value");
-              const std::wstring answer =
-                  failure.empty() && text != nullptr && text->is_string() ? wide(text->get<std::string>()) : L"null";
+              const std::wstring answer = failure.empty() && text != nullptr && text->is_string()
+                                              ? wide(text->get<std::string>())
+                                              : L"null";
               handler->Invoke(failure.empty() ? S_OK : E_FAIL, answer.c_str());
             });
       });

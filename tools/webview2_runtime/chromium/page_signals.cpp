@@ -106,10 +106,12 @@ void ChromiumEngine::on_signal(const std::string& session, const Json& params) {
   const std::int64_t id = integer_member(*message, "id").value_or(0);
   if (kind == nullptr || id == 0) return;
   const std::string url = contexts_.url_of(*frame);
-  auto args = make_com<standin::PermissionArgs>(wide(url), kind->kind, bool_member(*message, "gesture"));
+  auto args =
+      make_com<standin::PermissionArgs>(wide(url), kind->kind, bool_member(*message, "gesture"));
   ComPtr<Webview> webview = webview_;
   webview->raise_permission(args.Get());
-  auto decide = [this, args, session, context, id, name = std::string(kind->name), origin = origin_of(url)] {
+  auto decide = [this, args, session, context, id, name = std::string(kind->name),
+                 origin = origin_of(url)] {
     if (!devtools_) return;
     // The default is the browser's own: its prompt, which nobody answers in a headless browser.
     const COREWEBVIEW2_PERMISSION_STATE state = args->state();

@@ -14,7 +14,9 @@ using standin::record;
 
 namespace {
 
-bool same_folder(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
+bool same_folder(const std::wstring& a, const std::wstring& b) {
+  return _wcsicmp(a.c_str(), b.c_str()) == 0;
+}
 
 }  // namespace
 
@@ -29,7 +31,8 @@ void ChromiumEngine::warm_up() {
 // One browser per process: a second folder while it runs cannot be served.
 void ChromiumEngine::start(const std::wstring& data_folder, Done done) {
   if (devtools_) {
-    const bool usable = devtools_->connected() && same_folder(link_start_->data_folder, data_folder);
+    const bool usable =
+        devtools_->connected() && same_folder(link_start_->data_folder, data_folder);
     done(usable ? S_OK : HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
     return;
   }

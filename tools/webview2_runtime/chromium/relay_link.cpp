@@ -84,8 +84,9 @@ bool start_companion(unsigned short port, const std::string& token, double scale
     command += L" --serve \"" + std::wstring(served.origin.begin(), served.origin.end()) + L"=" +
                served.unix_folder + L"\"";
   }
-  std::wstring environment = environment_with(
-      {L"DUVREL_RELAY_TOKEN=" + std::wstring(token.begin(), token.end()), profile_setting(profile)});
+  std::wstring environment =
+      environment_with({L"DUVREL_RELAY_TOKEN=" + std::wstring(token.begin(), token.end()),
+                        profile_setting(profile)});
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};

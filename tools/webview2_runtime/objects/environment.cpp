@@ -287,8 +287,7 @@ std::wstring user_data_folder(PCWSTR given) {
   } else {
     folder = program_path + L".WebView2";
   }
-  const bool absolute = (folder.size() > 2 && folder[1] == L':') ||
-                        folder.rfind(L"\\\\", 0) == 0;
+  const bool absolute = (folder.size() > 2 && folder[1] == L':') || folder.rfind(L"\\\\", 0) == 0;
   if (!absolute && !program_folder.empty()) folder = program_folder + L"\\" + folder;
   wchar_t full[MAX_PATH];
   const DWORD n = GetFullPathNameW(folder.c_str(), MAX_PATH, full, nullptr);

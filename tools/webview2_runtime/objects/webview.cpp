@@ -219,9 +219,9 @@ constexpr size_t kMaxHtmlBytes = 2 * 1024 * 1024;
 
 HRESULT Webview::NavigateToString(LPCWSTR html) {
   const std::string text = utf8(html);
-  record_call("ICoreWebView2.NavigateToString",
-              {{"html", text.size() > 4096 ? text.substr(0, 4096) + "..." : text},
-               {"bytes", text.size()}});
+  record_call(
+      "ICoreWebView2.NavigateToString",
+      {{"html", text.size() > 4096 ? text.substr(0, 4096) + "..." : text}, {"bytes", text.size()}});
   if (closed_) return kClosed;
   if (html == nullptr || text.size() > kMaxHtmlBytes) return E_INVALIDARG;
   return engine().navigate_to_string(*this, html);
