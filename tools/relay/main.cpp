@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
   setup.browser.browser_log = cli->browser_log;
   setup.browser.profile_dir = profile_dir;
   setup.serve = cli->serve;
+  // A page restored from the back-forward cache loads nothing, so the runtime could not report
+  // its navigation; every history step loads.
+  setup.browser.extra_args.emplace_back("--disable-back-forward-cache");
   if (!cli->device_scale.empty()) {
     setup.browser.extra_args.push_back("--force-device-scale-factor=" + cli->device_scale);
   }

@@ -59,6 +59,49 @@ void check_navigation(const std::wstring& origin) {
   check(source() == uri, "and the document stays (" + narrow(source()) + ")");
 }
 
+BOOL can_go(bool back) {
+  BOOL value = FALSE;
+  if (back) {
+    host.webview->get_CanGoBack(&value);
+  } else {
+    host.webview->get_CanGoForward(&value);
+  }
+  return value;
+}
+
+// After GoBack/GoForward (called by `step`): its events.
+std::vector<std::string> history_step(const std::function<HRESULT()>& step) {
+  const size_t from = host.events.size();
+  step();
+  pump_until(
+      [&] {
+        for (size_t i = from; i < host.events.size(); ++i) {
+          if (host.events[i].rfind("completed ", 0) == 0) return true;
+        }
+        return false;
+      },
+      30);
+  return navigation_only(
+      {host.events.begin() + static_cast<std::ptrdiff_t>(from), host.events.end()});
+}
+
+void check_history(const std::wstring& origin) {
+  navigate(origin + L"/index.html");
+  navigate(origin + L"/notitle.html");
+  pump_until([] { return can_go(true) != FALSE; }, 5);
+  check(can_go(true) && !can_go(false), "after two documents CanGoBack, not CanGoForward");
+  const auto back = history_step([] { return host.webview->GoBack(); });
+  check(
+      back.size() == 3 && back[0].find(narrow(origin) + "/index.html") != std::string::npos &&
+          back[2] == "completed " + id_of(back[0]) + " ok" && source() == origin + L"/index.html",
+      "GoBack navigates to the document before, with the navigation events [" + joined(back) + "]");
+  pump_until([] { return can_go(false) != FALSE; }, 5);
+  check(can_go(false) != FALSE, "then CanGoForward");
+  const auto forward = history_step([] { return host.webview->GoForward(); });
+  check(forward.size() == 3 && source() == origin + L"/notitle.html",
+        "GoForward comes back [" + joined(forward) + "]");
+}
+
 void check_document_scripts(const std::wstring& origin) {
   const std::wstring a = add_script(L"(window.order = window.order || []).push('A')");
   const std::wstring b = add_script(L"(window.order = window.order || []).push('B')");
@@ -247,6 +290,7 @@ void check_permissions(const std::wstring& origin) {
 
 void run_all(const std::wstring& origin) {
   check_navigation(origin);
+  check_history(origin);
   check_document_scripts(origin);
   check_execute_script();
   check_messages(origin);

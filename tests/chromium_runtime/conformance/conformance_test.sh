@@ -12,7 +12,8 @@ if [ "$companion" = unset ]; then
   exit 77
 fi
 root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
+# A browser that is still quitting may write into the folder a moment longer.
+trap 'rm -rf "$root" 2>/dev/null || { sleep 3; rm -rf "$root"; }' EXIT
 . "$(dirname "$0")/../staged_paths.sh"
 stage_companion_and_site "$root"
 cp "$exe" "$runtime" "$root/"

@@ -228,10 +228,52 @@ HRESULT ChromiumEngine::navigate_to_string(Webview& webview, const std::wstring&
     const UINT64 id = webview_->begin_navigation(wide(url), false);
     if (id == 0) return;  // cancelled, and reported so
     navigation_ = id;
-    string_document_ = url;
+    expected_document_ = url;
     navigate(*webview_.Get(), wide(url));
   });
   return S_OK;
+}
+
+// Back and forward go to the browser's history entries, as a navigation the program sees like any
+// other (the companion keeps pages out of the back-forward cache, whose restores load nothing).
+HRESULT ChromiumEngine::go(Webview& webview, int step) {
+  if (&webview != webview_.Get() || closed_ || !devtools_)
+    return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  const std::int64_t target = history_.current + step;
+  // Nowhere to go: nothing happens, as CanGoBack/CanGoForward said.
+  if (target < 0 || target >= static_cast<std::int64_t>(history_.entries.size())) return S_OK;
+  const size_t entry = static_cast<size_t>(target);
+  // From the browser's cache the document asks nobody: its NavigationStarting is raised here.
+  standin::post([this, self = ComPtr<Webview>(&webview), id = history_.entries[entry],
+                 url = history_.urls[entry]] {
+    if (self.Get() != webview_.Get() || closed_ || !devtools_) return;
+    const UINT64 navigation = webview_->begin_navigation(wide(url), false);
+    if (navigation == 0) return;  // cancelled, and reported so
+    navigation_ = navigation;
+    expected_document_ = url;
+    devtools_->send(page_session_, "Page.navigateToHistoryEntry", {{"entryId", id}});
+  });
+  return S_OK;
+}
+
+void ChromiumEngine::refresh_history() {
+  if (!devtools_ || page_session_.empty()) return;
+  devtools_->send(page_session_, "Page.getNavigationHistory", Json::object(),
+                  [this](const Json& result, const std::string& error) {
+                    if (!error.empty() || !webview_) return;
+                    history_ = History{};
+                    if (const Json* entries = member(result, "entries");
+                        entries && entries->is_array()) {
+                      for (const Json& entry : *entries) {
+                        history_.entries.push_back(integer_member(entry, "id").value_or(0));
+                        history_.urls.push_back(string_member(entry, "url"));
+                      }
+                    }
+                    history_.current = integer_member(result, "currentIndex").value_or(-1);
+                    webview_->set_history(
+                        history_.current > 0,
+                        history_.current + 1 < static_cast<std::int64_t>(history_.entries.size()));
+                  });
 }
 
 void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& frame) {
@@ -245,11 +287,12 @@ void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& 
   // A document of the program's navigations, the engine's error page too: frames may begin.
   if (navigation_ != 0 || webview_->current_navigation() != 0) program_document_ = true;
   // The engine's own error page is reported by the navigation that failed.
-  string_document_.clear();
+  expected_document_.clear();
   if (url.rfind("chrome-error:", 0) == 0) return;
   const UINT64 navigation = navigation_ != 0 ? navigation_ : webview_->current_navigation();
   navigation_ = 0;
   loading_ = navigation;
+  refresh_history();
   webview_->content_loading(navigation, wide(url));
 }
 
@@ -304,6 +347,8 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
       on_frame_detached(string_member(params, "frameId"));
   } else if (method == "Page.frameNavigated") {
     on_frame_navigated(session, object_member(params, "frame"));
+  } else if (method == "Page.navigatedWithinDocument") {
+    if (session == page_session_) refresh_history();
   } else if (method == "Page.loadEventFired") {
     if (session == page_session_ && loading_ != 0 && webview_) {
       const UINT64 id = std::exchange(loading_, 0);

@@ -59,6 +59,8 @@ class ChromiumEngine final : public standin::Engine {
   void create_page(ComPtr<Controller> controller, Done done) override;
   void navigate(Webview& webview, const std::wstring& uri) override;
   HRESULT navigate_to_string(Webview& webview, const std::wstring& html) override;
+  HRESULT go(Webview& webview, int step) override;
+  HRESULT post_web_message(Webview& webview, const std::wstring& message, bool is_text) override;
   HRESULT execute_script(Webview* webview, Frame* frame, const std::wstring& script,
                          ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler) override;
   void scripts_changed(Webview& webview) override;
@@ -113,6 +115,7 @@ class ChromiumEngine final : public standin::Engine {
   void apply_settings();
   void apply_bounds();
   void on_frame_navigated(const std::string& session, const Json& frame);
+  void refresh_history();
   void on_console(const std::string& session, const std::string& line);
 
   // --- processes that end (page_failures.cpp) ---
@@ -176,9 +179,16 @@ class ChromiumEngine final : public standin::Engine {
   std::unordered_map<std::string, Session> sessions_;
   devtools::FrameMap contexts_;  // frames' contexts and URLs, from the sessions' events
   std::unordered_map<std::string, FrameEntry> frames_;
-  UINT64 navigation_ = 0;        // the top navigation under way
-  std::string string_document_;  // the data: address of a NavigateToString not yet committed
-  UINT64 loading_ = 0;           // the committed one whose load has not finished
+  UINT64 navigation_ = 0;  // the top navigation under way
+  // A top document whose NavigationStarting the engine raised itself (a NavigateToString's data:
+  // address, a history entry's), until it commits: its request, if it pauses, begins nothing new.
+  std::string expected_document_;
+  struct History {
+    std::vector<std::int64_t> entries;  // the browser's entry ids, oldest first
+    std::vector<std::string> urls;
+    std::int64_t current = -1;
+  } history_;
+  UINT64 loading_ = 0;  // the committed one whose load has not finished
   // Before the view: it sees the view's messages to the end.
   std::unique_ptr<KeyboardInput> keyboard_;
   std::unique_ptr<ScreenView> screen_;

@@ -87,6 +87,24 @@ void ChromiumEngine::on_binding_called(const std::string& session, const Json& p
   }
 }
 
+// To the top document's 'message' listeners (the message entry's), as the JSON's value or the text.
+HRESULT ChromiumEngine::post_web_message(Webview& webview, const std::wstring& message,
+                                         bool is_text) {
+  if (&webview != webview_.Get() || closed_ || !devtools_)
+    return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  const std::optional<Json> value = is_text ? std::optional<Json>(Json(standin::utf8(message)))
+                                            : devtools::parse_json(standin::utf8(message));
+  if (!value) return E_INVALIDARG;
+  const std::optional<devtools::FrameMap::Context> context = contexts_.context_of(page_target_);
+  // No document now: the message goes nowhere, as it would between documents.
+  if (!context) return S_OK;
+  devtools_->send(
+      context->session, "Runtime.evaluate",
+      {{"expression", "globalThis.__duvrelEngineDeliver(" + devtools::to_wire(*value) + ")"},
+       {"contextId", context->id}});
+  return S_OK;
+}
+
 HRESULT ChromiumEngine::execute_script(Webview* webview, Frame* frame, const std::wstring& script,
                                        ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler) {
   if (closed_ || !devtools_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);

@@ -64,6 +64,12 @@ class Engine {
   // at the page's first or last element).
   virtual void move_focus(Controller&, COREWEBVIEW2_MOVE_FOCUS_REASON) {}
   virtual void closed(Webview&) {}
+  // Whether members this engine does not carry out are still accepted and recorded (the
+  // stand-in's replay, which tests read the record of) instead of answering E_NOTIMPL.
+  virtual bool accepts_unsupported() const { return false; }
+  // GoBack (-1) and GoForward (+1); an engine with history also keeps the web view's
+  // CanGoBack/CanGoForward (Webview::set_history).
+  virtual HRESULT go(Webview&, int /*step*/) { return E_NOTIMPL; }
 };
 
 Engine& engine();

@@ -251,7 +251,7 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
   }
 
   std::wstring user_data_folder_;
-  OpaqueEventList opaque_;
+  OpaqueEventList opaque_{true};
   EventList<ICoreWebView2BrowserProcessExitedEventHandler> browser_process_exited_;
 };
 

@@ -243,9 +243,9 @@ DUVREL_STANDIN_EVENT(ICoreWebView2, HistoryChanged, opaque_,
                      ICoreWebView2HistoryChangedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, NavigationCompleted, navigation_completed_,
                      ICoreWebView2NavigationCompletedEventHandler)
-DUVREL_STANDIN_EVENT(ICoreWebView2, FrameNavigationStarting, frame_navigation_starting_,
+DUVREL_STANDIN_EVENT(ICoreWebView2, FrameNavigationStarting, opaque_,
                      ICoreWebView2NavigationStartingEventHandler)
-DUVREL_STANDIN_EVENT(ICoreWebView2, FrameNavigationCompleted, frame_navigation_completed_,
+DUVREL_STANDIN_EVENT(ICoreWebView2, FrameNavigationCompleted, opaque_,
                      ICoreWebView2NavigationCompletedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, ScriptDialogOpening, opaque_,
                      ICoreWebView2ScriptDialogOpeningEventHandler)
@@ -328,31 +328,55 @@ HRESULT Webview::PostWebMessageAsString(LPCWSTR text) {
   if (text == nullptr) return E_INVALIDARG;
   return engine().post_web_message(*this, text, true);
 }
+// The browser's process is a Linux one, whose id means nothing to a Windows program.
 HRESULT Webview::get_BrowserProcessId(UINT32* value) {
   if (value == nullptr) return E_POINTER;
+  if (!engine().accepts_unsupported())
+    return not_implemented("ICoreWebView2", "get_BrowserProcessId");
   *value = GetCurrentProcessId();
   return S_OK;
 }
-HRESULT Webview::get_CanGoBack(BOOL* value) { return out_bool(value, false); }
-HRESULT Webview::get_CanGoForward(BOOL* value) { return out_bool(value, false); }
+void Webview::set_history(bool can_go_back, bool can_go_forward) {
+  can_go_back_ = can_go_back;
+  can_go_forward_ = can_go_forward;
+}
+HRESULT Webview::get_CanGoBack(BOOL* value) {
+  if (closed_) return kClosed;
+  return out_bool(value, can_go_back_);
+}
+HRESULT Webview::get_CanGoForward(BOOL* value) {
+  if (closed_) return kClosed;
+  return out_bool(value, can_go_forward_);
+}
 HRESULT Webview::GoBack() {
   record_call("ICoreWebView2.GoBack");
-  return S_OK;
+  if (closed_) return kClosed;
+  return engine().go(*this, -1);
 }
 HRESULT Webview::GoForward() {
   record_call("ICoreWebView2.GoForward");
-  return S_OK;
+  if (closed_) return kClosed;
+  return engine().go(*this, 1);
 }
 HRESULT Webview::Stop() {
   record_call("ICoreWebView2.Stop");
-  return S_OK;
+  return engine().accepts_unsupported() ? S_OK : not_implemented("ICoreWebView2", "Stop");
 }
-HRESULT Webview::get_DocumentTitle(LPWSTR* title) { return out_string(title, title_); }
+HRESULT Webview::get_DocumentTitle(LPWSTR* title) {
+  if (closed_) return kClosed;
+  return out_string(title, title_);
+}
 HRESULT Webview::OpenDevToolsWindow() {
   record_call("ICoreWebView2.OpenDevToolsWindow");
-  return S_OK;
+  return engine().accepts_unsupported() ? S_OK
+                                        : not_implemented("ICoreWebView2", "OpenDevToolsWindow");
 }
-HRESULT Webview::get_ContainsFullScreenElement(BOOL* value) { return out_bool(value, false); }
+HRESULT Webview::get_ContainsFullScreenElement(BOOL* value) {
+  if (!engine().accepts_unsupported()) {
+    return not_implemented("ICoreWebView2", "get_ContainsFullScreenElement");
+  }
+  return out_bool(value, false);
+}
 
 HRESULT Webview::AddWebResourceRequestedFilter(const LPCWSTR uri,
                                                const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
@@ -387,7 +411,7 @@ HRESULT Webview::SetVirtualHostNameToFolderMapping(LPCWSTR host, LPCWSTR folder,
                                                    COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND kind) {
   record_call("ICoreWebView2_3.SetVirtualHostNameToFolderMapping",
               {{"host", utf8(host)}, {"folder", utf8(folder)}, {"kind", static_cast<int>(kind)}});
-  return S_OK;
+  return engine().accepts_unsupported() ? S_OK : E_NOTIMPL;
 }
 
 HRESULT Webview::get_Profile(ICoreWebView2Profile** profile) {
