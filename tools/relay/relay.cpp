@@ -5,7 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -124,17 +124,21 @@ bool has_display() {
   return false;
 }
 
-// The pid of a live browser holding `profile` on this machine (Chromium's SingletonLock is a
-// link to "HOST-PID"), or 0. A lock left by a browser that was killed names a dead pid.
-pid_t profile_holder(const std::filesystem::path& profile) {
+// Holds `profile` for this companion's lifetime: an exclusive lock on a file in it, which the
+// system lets go when we end however we end (after our browser, which we end first). -1 while
+// another companion holds it.
+int lock_profile(const std::filesystem::path& profile, std::string& error) {
   std::error_code ec;
-  const std::string target = std::filesystem::read_symlink(profile / "SingletonLock", ec).string();
-  const std::size_t dash = target.rfind('-');
-  if (ec || dash == std::string::npos) return 0;
-  char host[256] = {};
-  if (::gethostname(host, sizeof host - 1) != 0 || target.substr(0, dash) != host) return 0;
-  const pid_t pid = static_cast<pid_t>(std::atol(target.c_str() + dash + 1));
-  return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM) ? pid : 0;
+  std::filesystem::create_directories(profile, ec);
+  const int fd =
+      ::open((profile / "duvrel-relay.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot open the profile " + profile.string() + ": " + std::strerror(errno);
+    return -1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  ::close(fd);
+  return -1;
 }
 
 enum class End { socket, browser };
@@ -266,20 +270,23 @@ int run_relay(const RelaySetup& setup, const volatile sig_atomic_t& stop) {
   }
   auto served = ServedFolders::open(setup.serve);
   if (!served) return fail(served.error().message);
+  int profile_lock = -1;
   if (!setup.browser.profile_dir.empty()) {
-    // A browser of a program that has just ended may still be quitting.
+    // The companion of a program that has just ended may still be ending its browser.
     const auto deadline = std::chrono::steady_clock::now() + kProfileWait;
-    pid_t holder = profile_holder(setup.browser.profile_dir);
-    while (holder != 0 && std::chrono::steady_clock::now() < deadline && stop == 0) {
+    std::string error;
+    while ((profile_lock = lock_profile(setup.browser.profile_dir, error)) < 0 && error.empty() &&
+           std::chrono::steady_clock::now() < deadline && stop == 0) {
       ::poll(nullptr, 0, 50);
-      holder = profile_holder(setup.browser.profile_dir);
     }
-    if (holder != 0) {
-      const std::string error = "the profile " + setup.browser.profile_dir.string() +
-                                " is in use by another browser (pid " + std::to_string(holder) +
-                                ")";
+    if (profile_lock < 0) {
+      const bool in_use = error.empty();
+      if (in_use)
+        error =
+            "the profile " + setup.browser.profile_dir.string() + " is in use by another browser";
       say(error);
-      dll.queue(relay_message(Json{{"relay", "failed"}, {"error", error}, {"profileInUse", true}}));
+      dll.queue(
+          relay_message(Json{{"relay", "failed"}, {"error", error}, {"profileInUse", in_use}}));
       flush_for(dll, kLastWords);
       return 1;
     }
@@ -305,6 +312,7 @@ int run_relay(const RelaySetup& setup, const volatile sig_atomic_t& stop) {
   // of it.
   process->terminate(kBrowserGrace);
   process.reset();
+  if (profile_lock >= 0) ::close(profile_lock);  // the next browser for the folder may start
   return end == End::socket ? 0 : 1;
 }
 

@@ -5,8 +5,9 @@
 //                [--serve ORIGIN=DIR]...
 //   with DUVREL_RELAY_TOKEN=<1 to 64 of [A-Za-z0-9]> in the environment, and optionally
 //   DUVREL_RELAY_PROFILE=<folder>: the browser's profile, kept (a fresh one, removed at the end,
-//   without it). A profile another live browser holds is waited for up to 5 s (one that is
-//   quitting lets go), then refused with {"relay":"failed","profileInUse":true,...}.
+//   without it). A profile another companion holds is waited for up to 5 s (one whose program
+//   has just ended lets go once its browser has), then refused with
+//   {"relay":"failed","profileInUse":true,...}.
 //
 // We connect, send the token and a NUL, start the browser and send one message of our own,
 // {"relay":"ready","browserPid":N} (or {"relay":"failed","error":"..."} and exit 1). After that
