@@ -237,30 +237,31 @@ HRESULT ChromiumEngine::navigate_to_string(Webview& webview, const std::wstring&
 // Back and forward go to the browser's history entries, as a navigation the program sees like any
 // other (the companion keeps pages out of the back-forward cache, whose restores load nothing).
 HRESULT ChromiumEngine::go(Webview& webview, int step) {
-  if (&webview != webview_.Get() || closed_ || !devtools_)
+  if (&webview != webview_.Get() || closed_ || !devtools_) {
     return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
-  const std::int64_t target = history_.current + step;
-  // Nowhere to go: nothing happens, as CanGoBack/CanGoForward said.
-  if (target < 0 || target >= static_cast<std::int64_t>(history_.entries.size())) return S_OK;
-  const size_t entry = static_cast<size_t>(target);
-  // From the browser's cache the document asks nobody: its NavigationStarting is raised here.
-  standin::post([this, self = ComPtr<Webview>(&webview), id = history_.entries[entry],
-                 url = history_.urls[entry]] {
-    if (self.Get() != webview_.Get() || closed_ || !devtools_) return;
-    const UINT64 navigation = webview_->begin_navigation(wide(url), false);
+  }
+  // The entry is picked from the history as the browser has it now, not as last heard.
+  refresh_history([this, step] {
+    const std::int64_t target = history_.current + step;
+    // Nowhere to go: nothing happens, as CanGoBack/CanGoForward say.
+    if (target < 0 || target >= static_cast<std::int64_t>(history_.entries.size())) return;
+    const size_t entry = static_cast<size_t>(target);
+    // From the browser's cache the document asks nobody: its NavigationStarting is raised here.
+    const UINT64 navigation = webview_->begin_navigation(wide(history_.urls[entry]), false);
     if (navigation == 0) return;  // cancelled, and reported so
     navigation_ = navigation;
-    expected_document_ = url;
-    devtools_->send(page_session_, "Page.navigateToHistoryEntry", {{"entryId", id}});
+    expected_document_ = history_.urls[entry];
+    devtools_->send(page_session_, "Page.navigateToHistoryEntry",
+                    {{"entryId", history_.entries[entry]}});
   });
   return S_OK;
 }
 
-void ChromiumEngine::refresh_history() {
+void ChromiumEngine::refresh_history(std::function<void()> then) {
   if (!devtools_ || page_session_.empty()) return;
   devtools_->send(page_session_, "Page.getNavigationHistory", Json::object(),
-                  [this](const Json& result, const std::string& error) {
-                    if (!error.empty() || !webview_) return;
+                  [this, then](const Json& result, const std::string& error) {
+                    if (!error.empty() || !webview_ || closed_ || !devtools_) return;
                     history_ = History{};
                     if (const Json* entries = member(result, "entries");
                         entries && entries->is_array()) {
@@ -273,6 +274,7 @@ void ChromiumEngine::refresh_history() {
                     webview_->set_history(
                         history_.current > 0,
                         history_.current + 1 < static_cast<std::int64_t>(history_.entries.size()));
+                    if (then) then();
                   });
 }
 

@@ -115,7 +115,8 @@ class ChromiumEngine final : public standin::Engine {
   void apply_settings();
   void apply_bounds();
   void on_frame_navigated(const std::string& session, const Json& frame);
-  void refresh_history();
+  // The browser's history, then `then`.
+  void refresh_history(std::function<void()> then = {});
   void on_console(const std::string& session, const std::string& line);
 
   // --- processes that end (page_failures.cpp) ---
