@@ -11,8 +11,12 @@ namespace {
 
 class ReplayEngine final : public Engine {
  public:
-  void start(Done done) override { done(S_OK); }
+  void start(const std::wstring&, Done done) override { done(S_OK); }
   void create_page(ComPtr<Controller>, Done done) override { done(S_OK); }
+  bool accepts_unsupported() const override { return true; }
+  HRESULT go(Webview&, int) override { return S_OK; }
+  // The stand-in records what the host posts; no page receives it.
+  HRESULT post_web_message(Webview&, const std::wstring&, bool) override { return S_OK; }
 
   void navigate(Webview& webview, const std::wstring& uri) override {
     // Like WebView2, the navigation happens after Navigate returns, through the message loop.
