@@ -92,8 +92,8 @@ HRESULT ChromiumEngine::post_web_message(Webview& webview, const std::wstring& m
                                          bool is_text) {
   if (&webview != webview_.Get() || closed_ || !devtools_)
     return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
-  const std::optional<Json> value = is_text ? std::optional<Json>(Json(narrow(message)))
-                                            : devtools::parse_json(narrow(message));
+  const std::optional<Json> value =
+      is_text ? std::optional<Json>(Json(narrow(message))) : devtools::parse_json(narrow(message));
   if (!value) return E_INVALIDARG;
   const std::optional<devtools::FrameMap::Context> context = contexts_.context_of(page_target_);
   // No document now: the message goes nowhere, as it would between documents.

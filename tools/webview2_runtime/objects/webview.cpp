@@ -409,8 +409,9 @@ HRESULT Webview::get_Environment(ICoreWebView2Environment** environment) {
 
 HRESULT Webview::SetVirtualHostNameToFolderMapping(LPCWSTR host, LPCWSTR folder,
                                                    COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND kind) {
-  record_call("ICoreWebView2_3.SetVirtualHostNameToFolderMapping",
-              {{"host", narrow(host)}, {"folder", narrow(folder)}, {"kind", static_cast<int>(kind)}});
+  record_call(
+      "ICoreWebView2_3.SetVirtualHostNameToFolderMapping",
+      {{"host", narrow(host)}, {"folder", narrow(folder)}, {"kind", static_cast<int>(kind)}});
   return engine().accepts_unsupported() ? S_OK : E_NOTIMPL;
 }
 
