@@ -15,6 +15,8 @@ namespace {
 
 constexpr char kSignalBinding[] = "__duvrelEngineSignal";
 
+using shell::narrow;
+using shell::widen;
 using standin::record;
 
 COREWEBVIEW2_WEB_ERROR_STATUS error_status(const std::string& error) {

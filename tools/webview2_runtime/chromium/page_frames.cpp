@@ -5,6 +5,7 @@
 
 namespace duvrel::chromium_runtime {
 
+using shell::narrow;
 using shell::widen;
 using standin::make_com;
 using standin::record;

@@ -6,6 +6,7 @@
 namespace duvrel::chromium_runtime {
 namespace {
 
+using shell::widen;
 using standin::make_com;
 using standin::record;
 

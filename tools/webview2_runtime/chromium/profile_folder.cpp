@@ -13,12 +13,12 @@ std::wstring profile_folder(const std::wstring& data_folder, std::string& error)
   const std::wstring folder = data_folder + L"\\EBWebView";
   const int made = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
   if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS) {
-    error = "cannot create the user data folder " + narrow(folder) + " (error " +
+    error = "cannot create the user data folder " + shell::narrow(folder) + " (error " +
             std::to_string(made) + ")";
     return {};
   }
   std::wstring linux_path = unix_path(folder);
-  if (linux_path.empty()) error = "the user data folder " + narrow(folder) + " has no Linux path";
+  if (linux_path.empty()) error = "the user data folder " + shell::narrow(folder) + " has no Linux path";
   return linux_path;
 }
 
