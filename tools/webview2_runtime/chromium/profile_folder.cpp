@@ -18,7 +18,8 @@ std::wstring profile_folder(const std::wstring& data_folder, std::string& error)
     return {};
   }
   std::wstring linux_path = unix_path(folder);
-  if (linux_path.empty()) error = "the user data folder " + shell::narrow(folder) + " has no Linux path";
+  if (linux_path.empty())
+    error = "the user data folder " + shell::narrow(folder) + " has no Linux path";
   return linux_path;
 }
 
