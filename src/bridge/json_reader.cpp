@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/json_escapes.h"
 #include "net/percent_encoding.h"
 
 namespace duvrel::bridge {
@@ -111,19 +112,16 @@ class DepthChecker {
   std::size_t depth_ = 0;
 };
 
-}  // namespace
-
-Result<Unit> check_json(std::string_view text, std::size_t max_depth) {
-  DepthChecker checker(max_depth);
-  const char* begin = text.data();
-  if (json::sax_parse(begin, begin + text.size(), &checker)) return Unit{};
-  // Failures are rare: the builder finds them again, with its message.
-  Result<json> value = read_json(text, max_depth);
-  if (value) return make_error("invalid JSON");  // cannot happen: both see the same events
-  return value.error();
+// A text refused only for a lone surrogate's escape, with those escapes read as U+FFFD (as the
+// DevTools layer reads the browser's messages); nothing for any other text. Rare, so the
+// repaired copy costs nothing on the usual path.
+std::optional<std::string> repaired(std::string_view text) {
+  std::string repaired = net::repair_lone_surrogates(text);
+  if (repaired == text) return std::nullopt;
+  return repaired;
 }
 
-Result<json> read_json(std::string_view text, std::size_t max_depth) {
+Result<json> build_json(std::string_view text, std::size_t max_depth) {
   json root;
   DepthLimitedBuilder builder(root, max_depth);
   const char* begin = text.data();
@@ -132,6 +130,35 @@ Result<json> read_json(std::string_view text, std::size_t max_depth) {
     return make_error(builder.error().empty() ? std::string("invalid JSON") : builder.error());
   }
   return root;
+}
+
+bool depth_checked(std::string_view text, std::size_t max_depth) {
+  DepthChecker checker(max_depth);
+  const char* begin = text.data();
+  return json::sax_parse(begin, begin + text.size(), &checker);
+}
+
+}  // namespace
+
+Result<Unit> check_json(std::string_view text, std::size_t max_depth) {
+  if (depth_checked(text, max_depth)) return Unit{};
+  if (std::optional<std::string> repair = repaired(text);
+      repair && depth_checked(*repair, max_depth)) {
+    return Unit{};
+  }
+  // Failures are rare: the builder finds them again, with its message.
+  Result<json> value = read_json(text, max_depth);
+  if (value) return make_error("invalid JSON");  // cannot happen: both see the same events
+  return value.error();
+}
+
+Result<json> read_json(std::string_view text, std::size_t max_depth) {
+  Result<json> value = build_json(text, max_depth);
+  if (value) return value;
+  if (std::optional<std::string> repair = repaired(text)) {
+    if (Result<json> second = build_json(*repair, max_depth)) return second;
+  }
+  return value;
 }
 
 namespace {

@@ -54,7 +54,7 @@ bool DevToolsClient::pump(std::chrono::milliseconds wait) {
       if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         std::vector<std::string> messages;
         const MessagePipe::Status status = pipe_.read_available(messages);
-        for (const std::string& m : messages) dispatch(m);
+        for (std::string& m : messages) dispatch(std::move(m));
         if (status == MessagePipe::Status::closed) disconnect();
       }
       if (connected_ && pipe_.wants_write() && pipe_.flush() == MessagePipe::Status::closed) {
@@ -83,8 +83,8 @@ std::optional<BrowserProcess::ExitStatus> DevToolsClient::browser_exit(
   return process_->exit_status();
 }
 
-void DevToolsClient::dispatch(const std::string& text) {
-  std::optional<Event> event = commands_.receive(text);
+void DevToolsClient::dispatch(std::string&& text) {
+  std::optional<Event> event = commands_.receive(std::move(text));
   if (event && on_event_) on_event_(*event);
 }
 
