@@ -30,10 +30,14 @@ void MessagePipe::accept_bytes(const char* data, std::size_t size,
       break;
     }
     const std::size_t end = static_cast<const char*>(hit) - incoming_.data();
-    if (message_start_ == 0 && end >= kMoveAtLeast) {
-      // A long message leaves by move, not by copy; what follows it starts the buffer again.
-      std::string rest = incoming_.substr(end + 1);
-      incoming_.resize(end);
+    if (end - message_start_ >= kMoveAtLeast) {
+      // A long message leaves by move, not by copy (what came before it is moved out of the
+      // way in place); what follows it starts the buffer again.
+      incoming_.erase(0, message_start_);
+      const std::size_t length = end - message_start_;
+      message_start_ = 0;
+      std::string rest = incoming_.substr(length + 1);
+      incoming_.resize(length);
       messages.push_back(std::move(incoming_));
       incoming_ = std::move(rest);
       scanned_ = 0;

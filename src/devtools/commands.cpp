@@ -34,7 +34,7 @@ std::optional<Event> Commands::receive(std::string_view text) {
   return receive_parsed(parse_json(text));
 }
 
-std::optional<Event> Commands::receive(std::string&& text) {
+std::optional<Event> Commands::receive_owned(std::string&& text) {
   std::optional<Json> message = parse_json(text);
   std::string().swap(text);
   return receive_parsed(std::move(message));

@@ -45,7 +45,7 @@ class Commands {
   std::optional<Event> receive(std::string_view text);
   // The same, freeing the text once it is read (a long message is not kept twice while it is
   // handled).
-  std::optional<Event> receive(std::string&& text);
+  std::optional<Event> receive_owned(std::string&& text);
 
   // Drops a command's handler without running it (its caller stopped waiting).
   void forget(std::int64_t id) { waiting_.erase(id); }

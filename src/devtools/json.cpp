@@ -1,17 +1,120 @@
 #include "devtools/json.h"
 
+#include <utility>
+#include <vector>
+
 #include "net/json_escapes.h"
 
 namespace duvrel::devtools {
 
+namespace {
+
+// Builds the value from parser events, moving every string out of the parser (its default
+// builder copies them) and taking long ones from the feed. Members named
+// "postData" are left out: the browser repeats a request's body there as text beside its exact
+// bytes (postDataEntries, which is what is read), and it can be megabytes. Only params.request's
+// member is left out; a value of a page's never is.
+class MovingBuilder {
+ public:
+  MovingBuilder(Json& root, net::LongStringFeed& feed) : root_(root), feed_(feed) {}
+
+  bool null() { return add(nullptr); }
+  bool boolean(bool v) { return add(v); }
+  bool number_integer(Json::number_integer_t v) { return add(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return add(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return add(v); }
+  bool string(Json::string_t& v) {
+    if (skipping_ == stack_.size() + 1) {
+      skipping_ = 0;
+      return feed_.next(nullptr) != net::LongStringFeed::Token::invalid;
+    }
+    return take_long(v) && add(std::move(v));
+  }
+  bool binary(Json::binary_t& v) { return add(Json::binary(std::move(v))); }
+  bool start_object(std::size_t) { return open(Json::value_t::object); }
+  bool start_array(std::size_t) { return open(Json::value_t::array); }
+  bool key(Json::string_t& k) {
+    if (!take_long(k)) return false;
+    if (stack_.size() <= 2) path_[stack_.size() - 1] = k;
+    if (stack_.size() == 3 && path_[0] == "params" && path_[1] == "request" && k == kUnreadMember) {
+      skipping_ = stack_.size() + 1;  // a string at this level is dropped
+      return true;
+    }
+    skipping_ = 0;
+    slot_ = &(*stack_.back())[std::move(k)];
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
+
+ private:
+  static constexpr std::string_view kUnreadMember = "postData";
+
+  template <class V>
+  bool add(V&& v) {
+    place(std::forward<V>(v));
+    return true;
+  }
+  template <class V>
+  Json* place(V&& v) {
+    if (skipping_ != 0) {
+      // Anything but a string under the unread name is kept as it came.
+      slot_ = &(*stack_.back())[std::string(kUnreadMember)];
+      skipping_ = 0;
+    }
+    if (stack_.empty()) {
+      root_ = Json(std::forward<V>(v));
+      return &root_;
+    }
+    Json* parent = stack_.back();
+    if (parent->is_array()) {
+      parent->emplace_back(std::forward<V>(v));
+      return &parent->back();
+    }
+    *slot_ = Json(std::forward<V>(v));
+    return slot_;
+  }
+  bool open(Json::value_t type) {
+    stack_.push_back(place(Json(type)));
+    return true;
+  }
+  bool close() {
+    stack_.pop_back();
+    return true;
+  }
+  bool take_long(std::string& v) { return feed_.next(&v) != net::LongStringFeed::Token::invalid; }
+
+  Json& root_;
+  net::LongStringFeed& feed_;
+  std::vector<Json*> stack_;
+  Json* slot_ = nullptr;
+  std::size_t skipping_ = 0;  // 1 + the depth of an unread member whose value comes next
+  std::string path_[2];       // the member names at the first two levels
+};
+
+// The parser reads the text without its long strings, which the builder takes from the feed.
+std::optional<Json> build(std::string_view text) {
+  const net::LongStrings lifted = net::find_long_strings(text, net::kLongJsonString);
+  const std::string_view parsed = lifted.spans.empty() ? text : std::string_view(lifted.rest);
+  net::LongStringFeed feed(text, lifted.spans);
+  Json root;
+  MovingBuilder builder(root, feed);
+  if (!Json::sax_parse(parsed.begin(), parsed.end(), &builder)) return std::nullopt;
+  return root;
+}
+
+}  // namespace
+
 std::optional<Json> parse_json(std::string_view text) {
-  Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) {
+  std::optional<Json> value = build(text);
+  if (!value) {
     // Rare, so the repair pass costs nothing on the usual path.
     const std::string repaired = net::repair_lone_surrogates(text);
-    if (repaired.size() == text.size() && repaired == text) return std::nullopt;
-    value = Json::parse(repaired, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return std::nullopt;
+    if (repaired == text) return std::nullopt;
+    value = build(repaired);
   }
   return value;
 }

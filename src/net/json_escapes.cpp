@@ -1,5 +1,9 @@
 #include "net/json_escapes.h"
 
+#include <cstdint>
+
+#include "net/percent_encoding.h"
+
 namespace duvrel::net {
 namespace {
 
@@ -27,6 +31,45 @@ int escaped_unit(std::string_view text, std::size_t at) {
 bool is_high(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+void append_utf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+char simple_escape(char e) {
+  switch (e) {
+    case '"':
+    case '\\':
+    case '/':
+      return e;
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 std::string repair_lone_surrogates(std::string_view text) {
@@ -52,6 +95,77 @@ std::string repair_lone_surrogates(std::string_view text) {
     }
   }
   return out;
+}
+
+bool decode_json_string(std::string_view inner, std::string* value) {
+  if (!is_valid_utf8(inner)) return false;
+  if (value != nullptr) {
+    value->clear();
+    value->reserve(inner.size());
+  }
+  std::size_t run = 0;  // the first byte not yet copied
+  std::size_t i = 0;
+  while (i < inner.size()) {
+    const auto c = static_cast<unsigned char>(inner[i]);
+    if (c < 0x20 || c == '"') return false;
+    if (c != '\\') {
+      ++i;
+      continue;
+    }
+    if (value != nullptr) value->append(inner.substr(run, i - run));
+    if (i + 1 >= inner.size()) return false;
+    if (const char simple = simple_escape(inner[i + 1]); simple != 0) {
+      if (value != nullptr) value->push_back(simple);
+      i += 2;
+    } else {
+      const int unit = escaped_unit(inner, i);
+      if (unit < 0) return false;
+      std::uint32_t code = static_cast<std::uint32_t>(unit);
+      std::size_t used = 6;
+      if (const int low = escaped_unit(inner, i + 6); is_high(unit) && is_low(low)) {
+        code = 0x10000 + ((code - 0xD800) << 10) + static_cast<std::uint32_t>(low - 0xDC00);
+        used = 12;
+      } else if (is_high(unit) || is_low(unit)) {
+        code = 0xFFFD;
+      }
+      if (value != nullptr) append_utf8(*value, code);
+      i += used;
+    }
+    run = i;
+  }
+  if (value != nullptr) value->append(inner.substr(run));
+  return true;
+}
+
+LongStrings find_long_strings(std::string_view text, std::size_t min_length) {
+  LongStrings found;
+  std::size_t token = 0;
+  std::size_t copied = 0;  // the text before this is in `rest` (once there is a long string)
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Outside strings a quote always opens one (in any text the parser would accept).
+    if (text[i] != '"') continue;
+    std::size_t end = i + 1;
+    while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+    if (end >= text.size()) break;  // unterminated: the parser says so
+    const std::size_t length = end - i - 1;
+    if (length >= min_length) {
+      found.rest.append(text.substr(copied, i + 1 - copied));
+      found.spans.push_back(LongStrings::Span{token, i + 1, length});
+      copied = end;
+    }
+    ++token;
+    i = end;
+  }
+  if (!found.spans.empty()) found.rest.append(text.substr(copied));
+  return found;
+}
+
+LongStringFeed::Token LongStringFeed::next(std::string* value) {
+  const std::size_t index = count_++;
+  if (next_span_ >= spans_.size() || spans_[next_span_].token != index) return Token::short_one;
+  const LongStrings::Span& span = spans_[next_span_++];
+  return decode_json_string(text_.substr(span.begin, span.length), value) ? Token::long_one
+                                                                          : Token::invalid;
 }
 
 }  // namespace duvrel::net

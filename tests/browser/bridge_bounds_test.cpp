@@ -127,7 +127,10 @@ class BridgeBounds : public BrowserSuite {
                 cost.seconds, cost.extra_mib);
     EXPECT_TRUE(tab().evaluate("delete window.__big; 0"));
     if (mib * kMiB < bridge::kMaxMessageBytes) {
-      EXPECT_LE(cost.extra_mib, 3 * mib + 1) << transport;
+      // The bound is three times what reaches the host, plus 1 MiB. A channel message reaches it
+      // once; the browser hands a request body over twice, as text and as base64.
+      const double delivered = std::string_view(transport) == "channel" ? mib : mib + mib * 4 / 3;
+      EXPECT_LE(cost.extra_mib, 3 * delivered + 1) << transport;
     }
     return outcome(settled);
   }

@@ -30,12 +30,13 @@ const ipcEncoder = (function () {
   // call with that reason instead of being sent as nothing.
   function encodePayload(value) {
     let json;
+    let reason = 'it has no JSON form';
     try {
       json = encode(value);
     } catch (failure) {
-      throw new Err('bridge: the call\'s payload cannot be sent as JSON: ' + toText(failure));
+      reason = toText(failure);
     }
-    if (json === undefined) throw new Err('bridge: the call\'s payload cannot be sent as JSON: it has no JSON form');
+    if (json === undefined) throw new Err('bridge: the call\'s payload cannot be sent as JSON: ' + reason);
     return json;
   }
   function processIpcMessage(message) {
