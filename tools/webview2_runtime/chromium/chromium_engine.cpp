@@ -212,6 +212,16 @@ void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& 
   webview_->content_loading(navigation, wide(url));
 }
 
+// The page's tab went without the program closing the web view: the page called window.close()
+// and the engine allowed it. WebView2 asks the program then (WindowCloseRequested, no
+// arguments), which closes the web view and, where that makes sense, its window.
+void ChromiumEngine::on_page_closed_itself() {
+  if (closed_ || !webview_ || close_requested_) return;
+  close_requested_ = true;
+  record({{"event", "window_close_requested"},
+          {"handlers", webview_->raise_window_close_requested()}});
+}
+
 void ChromiumEngine::on_console(const std::string& session, const std::string& line) {
   const RuntimeConfig& config = runtime_config();
   if (!config.console_path.empty()) {
@@ -316,6 +326,7 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
     }
   } else if (method == "Target.detachedFromTarget") {
     const std::string child = string_member(params, "sessionId");
+    if (!child.empty() && child == page_session_) on_page_closed_itself();
     sessions_.erase(child);
     contexts_.forget_session(child);
   } else if (method == "Runtime.consoleAPICalled") {
