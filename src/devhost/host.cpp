@@ -1,7 +1,6 @@
 #include "devhost/host.h"
 
 #include <atomic>
-#include <limits>
 #include <utility>
 
 #include "assets/local_scheme.h"
@@ -319,8 +318,8 @@ void Host::on_request_paused(const Json& params) {
     return;
   }
 
-  net::Request r = devtools::paused_request(
-      params, served ? std::numeric_limits<std::size_t>::max() : bridge_.body_limit(url));
+  // Only the bridge reads bodies, and only as far as it says; the served origin reads none.
+  net::Request r = devtools::paused_request(params, served ? 0 : bridge_.body_limit(url));
   if (served) {
     awaiting_answer_.insert(request_id);
     fulfill(request_id, served_->answer(r));

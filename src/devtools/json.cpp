@@ -1,5 +1,7 @@
 #include "devtools/json.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -10,10 +12,12 @@ namespace duvrel::devtools {
 namespace {
 
 // Builds the value from parser events, moving every string out of the parser (its default
-// builder copies them) and taking long ones from the feed. Members named
-// "postData" are left out: the browser repeats a request's body there as text beside its exact
-// bytes (postDataEntries, which is what is read), and it can be megabytes. Only params.request's
-// member is left out; a value of a page's never is.
+// builder copies them). A long string stands in the tree as an empty binary value naming its
+// span (JSON text never gives a binary value) and is decoded into place once the tree is whole:
+// objects here keep their members in a vector, which copies its members when it grows. Members
+// named "postData" are left out: the browser repeats a request's body there as text beside its
+// exact bytes (postDataEntries, which is what is read), and it can be megabytes. Only
+// params.request's member is left out; a value of a page's never is.
 class MovingBuilder {
  public:
   MovingBuilder(Json& root, net::LongStringFeed& feed) : root_(root), feed_(feed) {}
@@ -24,11 +28,13 @@ class MovingBuilder {
   bool number_unsigned(Json::number_unsigned_t v) { return add(v); }
   bool number_float(Json::number_float_t v, const Json::string_t&) { return add(v); }
   bool string(Json::string_t& v) {
+    const std::optional<std::size_t> span = feed_.next_span();
     if (skipping_ == stack_.size() + 1) {
       skipping_ = 0;
-      return feed_.next(nullptr) != net::LongStringFeed::Token::invalid;
+      return !span || feed_.decode(*span, nullptr);
     }
-    return take_long(v) && add(std::move(v));
+    if (span) return add(Json::binary({}, *span));
+    return add(std::move(v));
   }
   bool binary(Json::binary_t& v) { return add(Json::binary(std::move(v))); }
   bool start_object(std::size_t) { return open(Json::value_t::object); }
@@ -85,6 +91,7 @@ class MovingBuilder {
     stack_.pop_back();
     return true;
   }
+  // A long key is rare and small beside its object: decoded at once.
   bool take_long(std::string& v) { return feed_.next(&v) != net::LongStringFeed::Token::invalid; }
 
   Json& root_;
@@ -95,6 +102,23 @@ class MovingBuilder {
   std::string path_[2];       // the member names at the first two levels
 };
 
+// Decodes every long string into its place; false when one is no valid JSON string.
+bool fill_long_strings(Json& value, const net::LongStringFeed& feed) {
+  if (value.is_binary()) {
+    const std::size_t span = static_cast<std::size_t>(value.get_binary().subtype());
+    std::string text;
+    if (!feed.decode(span, &text)) return false;
+    value = std::move(text);
+    return true;
+  }
+  if (value.is_object() || value.is_array()) {
+    for (Json& member : value) {
+      if (!fill_long_strings(member, feed)) return false;
+    }
+  }
+  return true;
+}
+
 // The parser reads the text without its long strings, which the builder takes from the feed.
 std::optional<Json> build(std::string_view text) {
   const net::LongStrings lifted = net::find_long_strings(text, net::kLongJsonString);
@@ -103,6 +127,7 @@ std::optional<Json> build(std::string_view text) {
   Json root;
   MovingBuilder builder(root, feed);
   if (!Json::sax_parse(parsed.begin(), parsed.end(), &builder)) return std::nullopt;
+  if (!lifted.spans.empty() && !fill_long_strings(root, feed)) return std::nullopt;
   return root;
 }
 

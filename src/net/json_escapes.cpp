@@ -160,12 +160,21 @@ LongStrings find_long_strings(std::string_view text, std::size_t min_length) {
   return found;
 }
 
-LongStringFeed::Token LongStringFeed::next(std::string* value) {
+std::optional<std::size_t> LongStringFeed::next_span() {
   const std::size_t index = count_++;
-  if (next_span_ >= spans_.size() || spans_[next_span_].token != index) return Token::short_one;
-  const LongStrings::Span& span = spans_[next_span_++];
-  return decode_json_string(text_.substr(span.begin, span.length), value) ? Token::long_one
-                                                                          : Token::invalid;
+  if (next_span_ >= spans_.size() || spans_[next_span_].token != index) return std::nullopt;
+  return next_span_++;
+}
+
+bool LongStringFeed::decode(std::size_t span, std::string* value) const {
+  const LongStrings::Span& at = spans_[span];
+  return decode_json_string(text_.substr(at.begin, at.length), value);
+}
+
+LongStringFeed::Token LongStringFeed::next(std::string* value) {
+  const std::optional<std::size_t> span = next_span();
+  if (!span) return Token::short_one;
+  return decode(*span, value) ? Token::long_one : Token::invalid;
 }
 
 }  // namespace duvrel::net

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ class LongStringFeed {
   enum class Token { short_one, long_one, invalid };
   // For a long one, `value` (when not null) gets its decoded value.
   Token next(std::string* value);
+  // The same, without decoding: the long one's index in `spans`, for decode() later.
+  std::optional<std::size_t> next_span();
+  bool decode(std::size_t span, std::string* value) const;
 
  private:
   std::string_view text_;
