@@ -105,7 +105,7 @@ class ChromiumEngine final : public standin::Engine {
   void apply_bounds();
   void on_frame_navigated(const std::string& session, const Json& frame);
   void on_console(const std::string& session, const std::string& line);
-  void on_page_closed_itself();
+  void on_window_close_requested(bool tab_gone);
 
   // --- processes that end (page_failures.cpp) ---
   void on_target_crashed(const Json& params);
@@ -179,7 +179,7 @@ class ChromiumEngine final : public standin::Engine {
   std::wstring download_folder_;
   std::unordered_map<std::string, std::wstring> download_targets_;  // guid -> where it goes
   bool closed_ = false;
-  bool close_requested_ = false;  // the page closed its own tab; the program was asked to close
+  bool close_requested_ = false;  // the page asked to close its window; the program was told
   bool repaint_pending_ = false;  // the page's renderer went; the next frame paints it again
 };
 
