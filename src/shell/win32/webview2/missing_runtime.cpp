@@ -55,6 +55,8 @@ void show_missing_runtime_dialog(const std::optional<std::wstring>& too_old_vers
 
 void fail_missing_runtime(const std::optional<std::wstring>& too_old_version) {
   show_missing_runtime_dialog(too_old_version);
+  // That dialog was the person's; the report goes only to standard error.
+  set_fatal_presenter(nullptr);
   // As start-up reports a failed web view: "Failed to setup app: " + "runtime error: " + text.
   fatal(std::string(kSetupFailed) + std::string(kRuntimeErrorPrefix) +
         std::string(kMissingRuntimeError));

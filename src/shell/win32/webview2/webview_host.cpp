@@ -12,7 +12,13 @@
 
 #include "assets/local_scheme.h"
 #include "bridge/page_names.h"
+#include "common/fatal.h"
+#include "common/test_hooks.h"
 #include "shell/browser_arguments.h"
+#include "shell/data_folder_choice.h"
+#include "shell/startup_failure.h"
+#include "shell/win32/data_folder.h"
+#include "shell/win32/webview2/data_folder_notice.h"
 #include "shell/win32/system_library.h"
 #include "shell/win32/text.h"
 #include "shell/win32/unique_handle.h"
@@ -64,18 +70,20 @@ Result<HWND> create_host_window(HWND parent) {
   return hwnd;
 }
 
-// The entry's data folder, else the application's folder under the user's local application
-// data; none when that cannot be found (WebView2 then picks its default).
-std::optional<std::wstring> data_folder(const WindowEntry& entry,
-                                        const manifest::Manifest& app_manifest) {
-  if (entry.data_directory) return widen(*entry.data_directory);
-  const KnownFolderPathFn known_folder_path = known_folder_path_function();
-  if (known_folder_path == nullptr) return std::nullopt;
-  PWSTR local = nullptr;
-  const HRESULT hr = known_folder_path(FOLDERID_LocalAppData, 0, nullptr, &local);
-  const unique_cotaskmem<wchar_t> owner(local);
-  if (FAILED(hr) || local == nullptr) return std::nullopt;
-  return std::wstring(local) + L"\\" + widen(app_manifest.identifier);
+// The folder the web view keeps its data in, made and proved writable first (the choice is
+// shell/data_folder_choice.h's). When neither it nor the fallback can be used, the error, with
+// the fatal report's sentence set.
+Result<DataFolderChoice> data_folder(const WindowEntry& entry,
+                                     const manifest::Manifest& app_manifest) {
+  const KnownFolderPathFn lookup = test_hooks().known_folder_path != nullptr
+                                       ? test_hooks().known_folder_path
+                                       : known_folder_path_function();
+  auto chosen = choose_web_view_data_folder(entry, app_manifest, lookup);
+  if (auto* choice = std::get_if<DataFolderChoice>(&chosen)) return std::move(*choice);
+  const DataFolderFailure& failure = std::get<DataFolderFailure>(chosen);
+  set_fatal_summary(failure_in_words(startup_failure_of(failure)));
+  return make_error("web view data folder " + narrow(failure.problem.folder) + ": " +
+                    hresult_text(static_cast<HRESULT>(failure.problem.hresult)));
 }
 
 // One environment per data folder (empty: none), shared by the web views that use it. Main
@@ -210,7 +218,10 @@ Result<Unit> WebViewHost::create(bool& quit) {
   const WindowEntry& entry = entry_;
   ++generation_;
   first_navigation_completed_ = false;
-  const std::optional<std::wstring> user_data = data_folder(entry, manifest_);
+  Result<DataFolderChoice> folder = data_folder(entry, manifest_);
+  if (!folder) return folder.error();
+  if (folder->source == DataFolderChoice::Source::fallback) notify_data_folder_fallback(*folder);
+  const std::optional<std::wstring> user_data = folder->folder;
   const std::wstring key = user_data.value_or(L"");
   auto& shared = environments();
   if (auto found = shared.find(key); found != shared.end()) {

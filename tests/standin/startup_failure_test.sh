@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The real program's start-up when its web view data folder cannot be used, with the stand-in
+# runtime: the folder replaced by a file of its name.
+#   blocked     the fallback under the temporary folder blocked too, standard error closed: the
+#               error dialog titled Duvrel names the folder and the reason in words; closed, the
+#               program ends through its fatal path
+#   stderr      the same with standard error open: no dialog, the report on standard error
+#   fallback    the temporary folder usable: the web view is made with its data there, the page
+#               loads, and the one-time notice says why
+#   startup_failure_test.sh PROGRAM STANDIN_DLL DIALOG_PROBE
+set -uo pipefail
+program="$1" standin="$2" probe="$3"
+session="${DUVREL_WINE_SESSION:?}"
+here="$(cd "$(dirname "$0")" && pwd)"
+wine_run="$here/../../scripts/wine-run.sh"
+export DISPLAY="$(cat "$session/display")"
+user="$(id -un)"
+local_app_data="$session/prefix/drive_c/users/$user/AppData/Local"
+data_folder="$local_app_data/com.duvrelstudy.desktop"
+windows_data_folder="C:\\users\\$user\\AppData\\Local\\com.duvrelstudy.desktop"
+[ -d "$local_app_data" ] || { echo "FAIL: no $local_app_data in the Wine prefix"; exit 1; }
+
+failures=0
+fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }
+ok() { echo "ok [$case_name]: $*"; }
+
+# The data folder is put back as it was, whatever happens.
+saved=""
+if [ -e "$data_folder" ]; then saved="$data_folder.saved-$$"; mv "$data_folder" "$saved"; fi
+blocked_temp="$session/prefix/drive_c/duvrel-blocked-temp"
+usable_temp="$session/prefix/drive_c/duvrel-usable-temp"
+cleanup() {
+  rm -rf "$data_folder" "$blocked_temp" "$usable_temp"
+  [ -n "$saved" ] && mv "$saved" "$data_folder"
+}
+trap cleanup EXIT
+printf 'not a folder' >"$data_folder"
+printf 'not a folder' >"$blocked_temp"
+mkdir -p "$usable_temp"
+
+dialogs() { xdotool search --name '^Duvrel$' 2>/dev/null | while read -r w; do
+  xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -q window && echo "$w"; done | grep -c .; }
+probe_text() { "$wine_run" "$probe" Duvrel 2>/dev/null | tr -d '\r'; }
+
+start() {  # start CASE STDERR TEMP: runs the program in a folder of its own
+  case_name="$1"
+  dir="$(mktemp -d "${TMPDIR:-/tmp}/duvrel-startup-failure-XXXXXX")"
+  cp "$program" "$dir/"
+  cp "$standin" "$dir/WebView2Loader.dll"
+  (
+    cd "$dir"
+    export TEMP="$3" TMP="$3" DUVREL_STANDIN_RECORD="$dir/record.jsonl"
+    if [ "$2" = closed ]; then
+      "$wine_run" "./$(basename "$program")" >/dev/null 2>&-
+    else
+      "$wine_run" "./$(basename "$program")" >/dev/null 2>"$dir/stderr.txt"
+    fi
+    echo $? >"$dir/status"
+  ) &
+  runner=$!
+}
+stop() {
+  local proc
+  if [ ! -f "$dir/status" ]; then
+    for proc in /proc/[0-9]*; do
+      [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$dir" ] && kill -KILL "${proc#/proc/}" 2>/dev/null
+    done
+  fi
+  wait "$runner" 2>/dev/null
+}
+wait_for() {  # wait_for TENTHS COMMAND...
+  local n="$1"
+  shift
+  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+has_dialog() { probe_text | grep -q '^owner'; }
+ended() { [ -f "$dir/status" ]; }
+
+# --- both folders blocked, no standard error --------------------------------------------------------
+start blocked closed 'C:\duvrel-blocked-temp'
+if wait_for 300 has_dialog; then
+  text="$(probe_text)"
+  grep -qF "Duvrel could not create its web view data folder $windows_data_folder: a file of that name is in the way." <<<"$text" &&
+    ok "the dialog names the folder and the reason" || fail "the dialog says: $text"
+  grep -qF 'Failed to setup app:' <<<"$text" && ok "and carries the technical report" ||
+    fail "no technical report in: $text"
+  [ "${SCREENSHOT:-}" ] && import -window root "$SCREENSHOT.blocked.png"
+  xdotool key Return
+  wait_for 100 ended && ok "closing it ends the program (status $(cat "$dir/status"))" ||
+    fail "still running after the dialog closed"
+  [ "$(cat "$dir/status" 2>/dev/null)" != 0 ] || fail "ended with status 0"
+else
+  fail "no dialog (status $(cat "$dir/status" 2>/dev/null))"
+fi
+stop
+
+# --- the same with standard error open: the report there, no dialog ------------------------------
+start stderr open 'C:\duvrel-blocked-temp'
+wait_for 300 ended && ok "ended by itself (status $(cat "$dir/status"))" || fail "did not end"
+has_dialog && fail "a dialog appeared"
+grep -qF "Failed to setup app:" "$dir/stderr.txt" && grep -qF "$windows_data_folder" "$dir/stderr.txt" &&
+  ok "the report, naming the folder, is on standard error" ||
+  fail "standard error: $(cat "$dir/stderr.txt")"
+stop
+
+# --- the fallback usable: the page loads and the notice says why ----------------------------------
+start fallback closed 'C:\duvrel-usable-temp'
+if wait_for 300 has_dialog; then
+  text="$(probe_text)"
+  grep -qF "Duvrel can't keep your sign-in on this computer: its data folder $windows_data_folder could not be used (a file of that name is in the way)." <<<"$text" &&
+    ok "the notice says why" || fail "the notice says: $text"
+  grep -qx $'owner\t1' <<<"$text" && ok "it is owned by the main window" || fail "no owner: $text"
+  grep -q '"userDataFolder":"C:\\\\duvrel-usable-temp\\\\com.duvrelstudy.desktop"' "$dir/record.jsonl" &&
+    ok "the web view's data is in the temporary folder" ||
+    fail "environment: $(grep -o '"userDataFolder":[^,]*' "$dir/record.jsonl")"
+  grep -q '"call":"ICoreWebView2.Navigate"' "$dir/record.jsonl" && ok "the page loads" ||
+    fail "no navigation recorded"
+  [ "${SCREENSHOT:-}" ] && import -window root "$SCREENSHOT.fallback.png"
+  xdotool key Return
+  sleep 0.5
+  has_dialog && fail "a second notice"
+  xdotool search --name '^Duvrel$' 2>/dev/null | head -n1 | xargs -r -I{} xdotool windowclose {} 2>/dev/null
+  wait_for 100 ended || true
+else
+  fail "no notice (status $(cat "$dir/status" 2>/dev/null))"
+fi
+stop
+
+[ "$failures" -eq 0 ]
