@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program's start-up when its web view data folder cannot be used, with the stand-in
 # runtime: the folder replaced by a file of its name.
-#   blocked     the fallback under the temporary folder blocked too, standard error closed: the
+#   blocked     the fallback under the temporary folder blocked too (a file of its name: Wine sets
+#               the temporary folder from its registry, not from TEMP), no standard error: the
 #               error dialog titled Duvrel names the folder and the reason in words; closed, the
 #               program ends through its fatal path
 #   stderr      the same with standard error open: no dialog, the report on standard error
@@ -27,31 +28,36 @@ ok() { echo "ok [$case_name]: $*"; }
 # The data folder is put back as it was, whatever happens.
 saved=""
 if [ -e "$data_folder" ]; then saved="$data_folder.saved-$$"; mv "$data_folder" "$saved"; fi
-blocked_temp="$session/prefix/drive_c/duvrel-blocked-temp"
-usable_temp="$session/prefix/drive_c/duvrel-usable-temp"
+temp="$session/prefix/drive_c/users/$user/Temp"
+fallback="$temp/com.duvrelstudy.desktop"
+windows_fallback="C:\\users\\$user\\Temp\\com.duvrelstudy.desktop"
 cleanup() {
-  rm -rf "$data_folder" "$blocked_temp" "$usable_temp"
+  rm -rf "$data_folder" "$fallback"
   [ -n "$saved" ] && mv "$saved" "$data_folder"
 }
 trap cleanup EXIT
+mkdir -p "$temp"
+rm -rf "$fallback"
 printf 'not a folder' >"$data_folder"
-printf 'not a folder' >"$blocked_temp"
-mkdir -p "$usable_temp"
+block_fallback() { rm -rf "$fallback"; printf 'not a folder' >"$fallback"; }
 
 dialogs() { xdotool search --name '^Duvrel$' 2>/dev/null | while read -r w; do
   xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -q window && echo "$w"; done | grep -c .; }
 probe_text() { "$wine_run" "$probe" Duvrel 2>/dev/null | tr -d '\r'; }
 
-start() {  # start CASE STDERR TEMP: runs the program in a folder of its own
+start() {  # start CASE STDERR: runs the program in a folder of its own
   case_name="$1"
   dir="$(mktemp -d "${TMPDIR:-/tmp}/duvrel-startup-failure-XXXXXX")"
   cp "$program" "$dir/"
   cp "$standin" "$dir/WebView2Loader.dll"
   (
     cd "$dir"
-    export TEMP="$3" TMP="$3" DUVREL_STANDIN_RECORD="$dir/record.jsonl"
+    export DUVREL_STANDIN_RECORD="$dir/record.jsonl"
     if [ "$2" = closed ]; then
-      "$wine_run" "./$(basename "$program")" >/dev/null 2>&-
+      # As Explorer starts it: no standard error at all. (Under Wine, 2>&- leaves the program a
+      # handle to whatever file Wine opened next on descriptor 2; a program started by another
+      # Windows program without handles to pass gets none, as on Windows.)
+      "$wine_run" cmd /c start /wait "Z:${dir//\//\\}\\$(basename "$program")" >/dev/null 2>&1
     else
       "$wine_run" "./$(basename "$program")" >/dev/null 2>"$dir/stderr.txt"
     fi
@@ -67,6 +73,7 @@ stop() {
     done
   fi
   wait "$runner" 2>/dev/null
+  rm -rf "$dir"
 }
 wait_for() {  # wait_for TENTHS COMMAND...
   local n="$1"
@@ -74,11 +81,23 @@ wait_for() {  # wait_for TENTHS COMMAND...
   for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-has_dialog() { probe_text | grep -q '^owner'; }
+# A dialog titled Duvrel with its text in place.
+has_dialog() { probe_text | grep -qv '^owner'; }
+# The dialog's window on the X side (the one with an owner), given the keyboard, and Return.
+answer_dialog() {
+  local w
+  for w in $(xdotool search --name '^Duvrel$' 2>/dev/null); do
+    xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' || continue
+    xdotool windowfocus --sync "$w" 2>/dev/null
+  done
+  xdotool key Return
+}
 ended() { [ -f "$dir/status" ]; }
+no_dialog() { ! has_dialog; }
 
 # --- both folders blocked, no standard error --------------------------------------------------------
-start blocked closed 'C:\duvrel-blocked-temp'
+block_fallback
+start blocked closed
 if wait_for 300 has_dialog; then
   text="$(probe_text)"
   grep -qF "Duvrel could not create its web view data folder $windows_data_folder: a file of that name is in the way." <<<"$text" &&
@@ -86,7 +105,7 @@ if wait_for 300 has_dialog; then
   grep -qF 'Failed to setup app:' <<<"$text" && ok "and carries the technical report" ||
     fail "no technical report in: $text"
   [ "${SCREENSHOT:-}" ] && import -window root "$SCREENSHOT.blocked.png"
-  xdotool key Return
+  answer_dialog
   wait_for 100 ended && ok "closing it ends the program (status $(cat "$dir/status"))" ||
     fail "still running after the dialog closed"
   [ "$(cat "$dir/status" 2>/dev/null)" != 0 ] || fail "ended with status 0"
@@ -96,7 +115,7 @@ fi
 stop
 
 # --- the same with standard error open: the report there, no dialog ------------------------------
-start stderr open 'C:\duvrel-blocked-temp'
+start stderr open
 wait_for 300 ended && ok "ended by itself (status $(cat "$dir/status"))" || fail "did not end"
 has_dialog && fail "a dialog appeared"
 grep -qF "Failed to setup app:" "$dir/stderr.txt" && grep -qF "$windows_data_folder" "$dir/stderr.txt" &&
@@ -105,21 +124,23 @@ grep -qF "Failed to setup app:" "$dir/stderr.txt" && grep -qF "$windows_data_fol
 stop
 
 # --- the fallback usable: the page loads and the notice says why ----------------------------------
-start fallback closed 'C:\duvrel-usable-temp'
+rm -f "$fallback"
+start fallback closed
 if wait_for 300 has_dialog; then
   text="$(probe_text)"
   grep -qF "Duvrel can't keep your sign-in on this computer: its data folder $windows_data_folder could not be used (a file of that name is in the way)." <<<"$text" &&
     ok "the notice says why" || fail "the notice says: $text"
   grep -qx $'owner\t1' <<<"$text" && ok "it is owned by the main window" || fail "no owner: $text"
-  grep -q '"userDataFolder":"C:\\\\duvrel-usable-temp\\\\com.duvrelstudy.desktop"' "$dir/record.jsonl" &&
+  [ "${SCREENSHOT:-}" ] && import -window root "$SCREENSHOT.fallback.png"
+  answer_dialog
+  wait_for 50 no_dialog || true
+  sleep 1
+  has_dialog && fail "the notice is still there, or a second one came"
+  grep -qF "\"userDataFolder\":\"${windows_fallback//\\/\\\\}\"" "$dir/record.jsonl" &&
     ok "the web view's data is in the temporary folder" ||
     fail "environment: $(grep -o '"userDataFolder":[^,]*' "$dir/record.jsonl")"
   grep -q '"call":"ICoreWebView2.Navigate"' "$dir/record.jsonl" && ok "the page loads" ||
     fail "no navigation recorded"
-  [ "${SCREENSHOT:-}" ] && import -window root "$SCREENSHOT.fallback.png"
-  xdotool key Return
-  sleep 0.5
-  has_dialog && fail "a second notice"
   xdotool search --name '^Duvrel$' 2>/dev/null | head -n1 | xargs -r -I{} xdotool windowclose {} 2>/dev/null
   wait_for 100 ended || true
 else
