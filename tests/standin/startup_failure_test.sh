@@ -83,7 +83,16 @@ wait_for() {  # wait_for TENTHS COMMAND...
 }
 # A dialog titled Duvrel with its text in place.
 has_dialog() { probe_text | grep -qv '^owner'; }
-# The dialog's window on the X side (the one with an owner), given the keyboard, and Return.
+# The dialog's window on the X side: the one titled Duvrel with an owner.
+dialog_window() {
+  local w
+  for w in $(xdotool search --name '^Duvrel$' 2>/dev/null); do
+    xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' && { echo "$w"; return; }
+  done
+}
+# SCREENSHOT=PREFIX keeps a picture of each dialog as PREFIX-CASE.png (for the README).
+picture() { [ -n "${SCREENSHOT:-}" ] && import -window "$(dialog_window)" "$SCREENSHOT-$case_name.png"; }
+# The dialog given the keyboard, and Return.
 answer_dialog() {
   local w
   for w in $(xdotool search --name '^Duvrel$' 2>/dev/null); do
@@ -104,7 +113,7 @@ if wait_for 300 has_dialog; then
     ok "the dialog names the folder and the reason" || fail "the dialog says: $text"
   grep -qF 'Failed to setup app:' <<<"$text" && ok "and carries the technical report" ||
     fail "no technical report in: $text"
-  [ "${SCREENSHOT:-}" ] && import -window root "$SCREENSHOT.blocked.png"
+  picture
   answer_dialog
   wait_for 100 ended && ok "closing it ends the program (status $(cat "$dir/status"))" ||
     fail "still running after the dialog closed"
@@ -131,7 +140,7 @@ if wait_for 300 has_dialog; then
   grep -qF "Duvrel can't keep your sign-in on this computer: its data folder $windows_data_folder could not be used (a file of that name is in the way)." <<<"$text" &&
     ok "the notice says why" || fail "the notice says: $text"
   grep -qx $'owner\t1' <<<"$text" && ok "it is owned by the main window" || fail "no owner: $text"
-  [ "${SCREENSHOT:-}" ] && import -window root "$SCREENSHOT.fallback.png"
+  picture
   answer_dialog
   wait_for 50 no_dialog || true
   sleep 1

@@ -17,7 +17,7 @@ std::atomic<HWND> g_owner{nullptr};
 
 constexpr wchar_t kInstruction[] = L"Duvrel has to close";
 constexpr std::string_view kNoSummary = "Duvrel could not go on.";
-constexpr wchar_t kDetailsLabel[] = L"Technical details for IT support";
+constexpr wchar_t kDetailsLabel[] = L"Details";
 
 }  // namespace
 
