@@ -8,6 +8,8 @@
 #   stderr      the same with standard error open: no dialog, the report on standard error
 #   fallback    the temporary folder usable: the web view is made with its data there, the page
 #               loads, and the one-time notice says why
+#   in_use      the environment refused with ERROR_INVALID_STATE (another program uses the data
+#               folder with other options), no standard error: the dialog says so in words
 #   startup_failure_test.sh PROGRAM STANDIN_DLL DIALOG_PROBE
 set -uo pipefail
 program="$1" standin="$2" probe="$3"
@@ -156,5 +158,22 @@ else
   fail "no notice (status $(cat "$dir/status" 2>/dev/null))"
 fi
 stop
+
+# --- the data folder in use by another program with other options: the reason in words ----------
+rm -f "$fallback"
+rm -rf "$data_folder"
+export DUVREL_STANDIN_FAIL_ENVIRONMENT=0x8007139F
+start in_use closed
+if wait_for 300 has_dialog; then
+  text="$(probe_text)"
+  grep -qF "Duvrel could not start its web view with the folder $windows_data_folder: another program is using the web view data folder with other options." <<<"$text" &&
+    ok "the dialog says what failed in words" || fail "the dialog says: $text"
+  answer_dialog
+  wait_for 100 ended || fail "still running after the dialog closed"
+else
+  fail "no dialog (status $(cat "$dir/status" 2>/dev/null))"
+fi
+stop
+unset DUVREL_STANDIN_FAIL_ENVIRONMENT
 
 [ "$failures" -eq 0 ]

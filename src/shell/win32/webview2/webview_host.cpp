@@ -16,6 +16,7 @@
 #include "common/test_hooks.h"
 #include "shell/browser_arguments.h"
 #include "shell/data_folder_choice.h"
+#include "shell/shell_constants.h"
 #include "shell/startup_failure.h"
 #include "shell/win32/data_folder.h"
 #include "shell/win32/system_library.h"
@@ -84,6 +85,26 @@ Result<DataFolderChoice> data_folder(const WindowEntry& entry,
   set_fatal_summary(failure_in_words(startup_failure_of(failure)));
   return make_error("web view data folder " + narrow(failure.problem.folder) + ": " +
                     hresult_text(static_cast<HRESULT>(failure.problem.hresult)));
+}
+
+// The fatal report's sentence for a failed environment, where its code has words: a folder
+// that IT's WEBVIEW2_BROWSER_EXECUTABLE_FOLDER names and that is not there, or what went wrong
+// with the data folder (another program using it with other options, say).
+void note_creation_failure(const Error& error, const std::wstring& folder) {
+  if (!error.code || error.code->kind != SystemCode::Kind::hresult) return;
+  StartupFailure failure;
+  failure.step = StartupFailure::Step::web_view;
+  failure.hresult = error.code->value;
+  failure.path = narrow(folder);
+  wchar_t runtime[MAX_PATH + 1] = {};
+  const DWORD length = GetEnvironmentVariableW(kWebView2BrowserFolderVariable, runtime, MAX_PATH);
+  if ((failure.hresult == kFileNotFound || failure.hresult == kPathNotFound) && length > 0 &&
+      length <= MAX_PATH) {
+    failure.step = StartupFailure::Step::runtime;
+    failure.path = narrow(std::wstring_view(runtime, length));
+    failure.named_by = "the " + narrow(kWebView2BrowserFolderVariable) + " variable";
+  }
+  set_fatal_summary(failure_in_words(failure));
 }
 
 // One environment per data folder (empty: none), shared by the web views that use it. Main
@@ -236,7 +257,10 @@ Result<Unit> WebViewHost::create(bool& quit) {
               nullptr, user_data ? user_data->c_str() : nullptr, options.Get(), handler);
         },
         [this] { return state_ == HostState::ended; }, &quit);
-    if (!environment) return environment.error();
+    if (!environment) {
+      note_creation_failure(environment.error(), key);
+      return environment.error();
+    }
     environment_ = *environment;
     shared.emplace(key, environment_);
   }
