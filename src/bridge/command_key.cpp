@@ -1,5 +1,7 @@
 #include "bridge/command_key.h"
 
+#include "bridge/message_limits.h"
+
 namespace duvrel::bridge {
 
 CommandKey parse_command_key(std::string_view key) {
@@ -16,6 +18,13 @@ CommandKey parse_command_key(std::string_view key) {
   const std::string_view after = rest.substr(bar + 1);
   parsed.command = after.substr(0, after.find('|'));
   return parsed;
+}
+
+std::string shown_command_key(std::string_view key) {
+  if (key.size() <= kMaxShownKeyBytes) return std::string(key);
+  std::size_t cut = kMaxShownKeyBytes;
+  while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(key.substr(0, cut)) + "\u2026";
 }
 
 }  // namespace duvrel::bridge

@@ -2,6 +2,7 @@
 
 #include "bridge/command_key.h"
 #include "bridge/invoke_key_check.h"
+#include "bridge/message_limits.h"
 #include "bridge/page_names.h"
 #include "bridge/protocol_texts.h"
 
@@ -21,7 +22,7 @@ std::optional<std::string> apply_gate(const PermissionSet& permissions,
   if (permissions.check_access(command_key, webview.window_label, webview.webview_label, origin)) {
     return std::nullopt;
   }
-  return format_text(kNotAllowedText, command_key);
+  return format_text(kNotAllowedText, shown_command_key(command_key));
 }
 
 DispatchOutcome dispatch(const InvokeRequest& request, const WebViewContext& webview,
@@ -48,7 +49,7 @@ DispatchOutcome dispatch(const InvokeRequest& request, const WebViewContext& web
     }
   }
   // The application registers no commands of its own.
-  return InvokeReply::failure(format_text(kNotFoundText, request.cmd));
+  return InvokeReply::failure(format_text(kNotFoundText, shown_command_key(request.cmd)));
 }
 
 }  // namespace duvrel::bridge

@@ -22,8 +22,8 @@ struct BridgeState {
 };
 
 // The permission gate for one request. Returns the refusal text ("Command {} not allowed by
-// ACL" with the key as received), or nothing when the request may go on. The permission set's
-// lock is held only inside this call.
+// ACL" with the key as received, cut after 1 KiB), or nothing when the request may go on. The
+// permission set's lock is held only inside this call.
 std::optional<std::string> apply_gate(const PermissionSet& permissions,
                                       std::string_view command_key, const WebViewContext& webview,
                                       const RequestOrigin& origin);

@@ -7,6 +7,7 @@
 #include "bridge/header_values.h"
 #include "bridge/invoke_key_check.h"
 #include "bridge/json_reader.h"
+#include "bridge/message_limits.h"
 #include "bridge/page_names.h"
 #include "bridge/protocol_texts.h"
 #include "net/ascii.h"
@@ -225,6 +226,10 @@ std::optional<net::Response> handle_endpoint_request(net::Request http,
     return with_cors(std::move(response));
   }
   if (http.method != "POST") return with_cors(text_response(405, kOnlyPostAndOptionsText));
+  // Refused before anything of it is read; the answer says nothing about the key.
+  if (http.body_left_unread || http.body.size() > kMaxMessageBytes) {
+    return with_cors(text_response(500, message_too_large_text()));
+  }
   if (webview == nullptr) return with_cors(text_response(500, kNoWebViewText));
 
   // A call that dispatch answers without reading its arguments (a wrong invoke key, a refusal)

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/json_escapes.h"
 #include "net/percent_encoding.h"
 
 namespace duvrel::bridge {
@@ -14,19 +15,21 @@ using json = nlohmann::json;
 // Builds the value from parser events, refusing to open a container past the depth limit.
 class DepthLimitedBuilder {
  public:
-  DepthLimitedBuilder(json& root, std::size_t max_depth) : root_(root), max_depth_(max_depth) {}
+  DepthLimitedBuilder(json& root, std::size_t max_depth, net::LongStringFeed& feed)
+      : root_(root), max_depth_(max_depth), feed_(feed) {}
 
   bool null() { return add(nullptr); }
   bool boolean(bool v) { return add(v); }
   bool number_integer(json::number_integer_t v) { return add(v); }
   bool number_unsigned(json::number_unsigned_t v) { return add(v); }
   bool number_float(json::number_float_t v, const json::string_t&) { return add(v); }
-  bool string(json::string_t& v) { return add(std::move(v)); }
+  bool string(json::string_t& v) { return take_long(v) && add(std::move(v)); }
   bool binary(json::binary_t& v) { return add(json::binary(std::move(v))); }
 
   bool start_object(std::size_t) { return open(json::value_t::object); }
   bool start_array(std::size_t) { return open(json::value_t::array); }
   bool key(json::string_t& k) {
+    if (!take_long(k)) return false;
     slot_ = &(*stack_.back())[std::move(k)];
     return true;
   }
@@ -77,9 +80,16 @@ class DepthLimitedBuilder {
     stack_.pop_back();
     return true;
   }
+  // A string that was taken out of the text as long gets its value from the feed.
+  bool take_long(std::string& v) {
+    if (feed_.next(&v) != net::LongStringFeed::Token::invalid) return true;
+    error_ = "invalid string in JSON";
+    return false;
+  }
 
   json& root_;
   std::size_t max_depth_;
+  net::LongStringFeed& feed_;
   std::vector<json*> stack_;
   json* slot_ = nullptr;
   std::string error_;
@@ -88,18 +98,19 @@ class DepthLimitedBuilder {
 // The same parser events, counted for depth and otherwise dropped.
 class DepthChecker {
  public:
-  explicit DepthChecker(std::size_t max_depth) : max_depth_(max_depth) {}
+  DepthChecker(std::size_t max_depth, net::LongStringFeed& feed)
+      : max_depth_(max_depth), feed_(feed) {}
 
   bool null() { return true; }
   bool boolean(bool) { return true; }
   bool number_integer(json::number_integer_t) { return true; }
   bool number_unsigned(json::number_unsigned_t) { return true; }
   bool number_float(json::number_float_t, const json::string_t&) { return true; }
-  bool string(json::string_t&) { return true; }
+  bool string(json::string_t&) { return checked(); }
   bool binary(json::binary_t&) { return true; }
   bool start_object(std::size_t) { return ++depth_ <= max_depth_; }
   bool start_array(std::size_t) { return ++depth_ <= max_depth_; }
-  bool key(json::string_t&) { return true; }
+  bool key(json::string_t&) { return checked(); }
   bool end_object() { return --depth_, true; }
   bool end_array() { return --depth_, true; }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
@@ -107,16 +118,54 @@ class DepthChecker {
   }
 
  private:
+  bool checked() { return feed_.next(nullptr) != net::LongStringFeed::Token::invalid; }
+
   std::size_t max_depth_;
+  net::LongStringFeed& feed_;
   std::size_t depth_ = 0;
 };
+
+// A text refused only for a lone surrogate's escape, with those escapes read as U+FFFD (as the
+// DevTools layer reads the browser's messages); nothing for any other text. Rare, so the
+// repaired copy costs nothing on the usual path.
+std::optional<std::string> repaired(std::string_view text) {
+  std::string repaired = net::repair_lone_surrogates(text);
+  if (repaired == text) return std::nullopt;
+  return repaired;
+}
+
+// The parser reads the text without its long strings, which the builder takes from the feed.
+Result<json> build_json(std::string_view text, std::size_t max_depth) {
+  const net::LongStrings lifted = net::find_long_strings(text, net::kLongJsonString);
+  const std::string_view parsed = lifted.spans.empty() ? text : std::string_view(lifted.rest);
+  net::LongStringFeed feed(text, lifted.spans);
+  json root;
+  DepthLimitedBuilder builder(root, max_depth, feed);
+  const char* begin = parsed.data();
+  const bool ok = json::sax_parse(begin, begin + parsed.size(), &builder);
+  if (!ok) {
+    return make_error(builder.error().empty() ? std::string("invalid JSON") : builder.error());
+  }
+  return root;
+}
+
+bool depth_checked(std::string_view text, std::size_t max_depth) {
+  const net::LongStrings lifted = net::find_long_strings(text, net::kLongJsonString);
+  const std::string_view parsed = lifted.spans.empty() ? text : std::string_view(lifted.rest);
+  net::LongStringFeed feed(text, lifted.spans);
+  DepthChecker checker(max_depth, feed);
+  const char* begin = parsed.data();
+  return json::sax_parse(begin, begin + parsed.size(), &checker);
+}
 
 }  // namespace
 
 Result<Unit> check_json(std::string_view text, std::size_t max_depth) {
-  DepthChecker checker(max_depth);
-  const char* begin = text.data();
-  if (json::sax_parse(begin, begin + text.size(), &checker)) return Unit{};
+  if (depth_checked(text, max_depth)) return Unit{};
+  if (std::optional<std::string> repair = repaired(text);
+      repair && depth_checked(*repair, max_depth)) {
+    return Unit{};
+  }
   // Failures are rare: the builder finds them again, with its message.
   Result<json> value = read_json(text, max_depth);
   if (value) return make_error("invalid JSON");  // cannot happen: both see the same events
@@ -124,14 +173,12 @@ Result<Unit> check_json(std::string_view text, std::size_t max_depth) {
 }
 
 Result<json> read_json(std::string_view text, std::size_t max_depth) {
-  json root;
-  DepthLimitedBuilder builder(root, max_depth);
-  const char* begin = text.data();
-  const bool ok = json::sax_parse(begin, begin + text.size(), &builder);
-  if (!ok) {
-    return make_error(builder.error().empty() ? std::string("invalid JSON") : builder.error());
+  Result<json> value = build_json(text, max_depth);
+  if (value) return value;
+  if (std::optional<std::string> repair = repaired(text)) {
+    if (Result<json> second = build_json(*repair, max_depth)) return second;
   }
-  return root;
+  return value;
 }
 
 namespace {

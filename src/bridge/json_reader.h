@@ -15,8 +15,9 @@ namespace duvrel::bridge {
 // Arrays and objects nested deeper than this are a parse error.
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
-// Parses one JSON text (any bytes; invalid UTF-8 inside strings is a parse error). The error is
-// the parser's own message.
+// Parses one JSON text (any bytes; invalid UTF-8 inside strings is a parse error). The \u escape
+// of a lone UTF-16 surrogate (JSON.stringify writes one for a JavaScript string that holds it)
+// reads as U+FFFD. The error is the parser's own message.
 Result<nlohmann::json> read_json(std::string_view text, std::size_t max_depth = kMaxJsonDepth);
 
 // Whether read_json would accept the text, without building its value; the error is the one

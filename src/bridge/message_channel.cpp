@@ -1,9 +1,13 @@
 #include "bridge/message_channel.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 
+#include "bridge/header_values.h"
+#include "bridge/invoke_key_check.h"
 #include "bridge/json_reader.h"
+#include "bridge/message_limits.h"
 #include "bridge/page_names.h"
 
 namespace duvrel::bridge {
@@ -47,6 +51,68 @@ bool is_header_name(std::string_view name) {
 
 bool is_header_value(std::string_view value) {
   return value.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+}
+
+// Takes `literal` from the front of `text`.
+bool take(std::string_view& text, std::string_view literal) {
+  if (text.substr(0, literal.size()) != literal) return false;
+  text.remove_prefix(literal.size());
+  return true;
+}
+
+// Takes one JSON string from the front of `text`, without reading it.
+bool skip_string(std::string_view& text) {
+  if (text.empty() || text.front() != '"') return false;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      text.remove_prefix(i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<std::uint32_t> take_id(std::string_view& text) {
+  std::size_t digits = 0;
+  while (digits < text.size() && digits < 10 && text[digits] >= '0' && text[digits] <= '9') {
+    ++digits;
+  }
+  std::optional<std::uint32_t> id = parse_u32_decimal(text.substr(0, digits));
+  text.remove_prefix(digits);
+  return id;
+}
+
+// The error id of a call in a message too long to be read: found only in the layout the page
+// scripts write (the key's member first, then the command, callback and error), and only with
+// the right key, so that nothing is answered for a message of anyone else.
+std::optional<std::uint32_t> oversized_call_error_id(std::string_view text,
+                                                     std::string_view invoke_key) {
+  if (!take(text, "{") || !take(text, write_json(std::string(kInvokeKeyField))) ||
+      !take(text, ":\"")) {
+    return std::nullopt;
+  }
+  const std::string_view presented = text.substr(0, invoke_key.size());
+  text.remove_prefix(presented.size());
+  if (!invoke_key_matches(presented, invoke_key) || !take(text, "\",\"cmd\":") ||
+      !skip_string(text) || !take(text, ",\"callback\":") || !take_id(text) ||
+      !take(text, ",\"error\":")) {
+    return std::nullopt;
+  }
+  return take_id(text);
+}
+
+std::optional<std::string> refuse_oversized(std::string_view text, const BridgeState& state) {
+  // One write, so the line cannot interleave with other output.
+  const std::string line = "bridge: refused a posted message of " + std::to_string(text.size()) +
+                           " bytes unread (the bound is " + std::to_string(kMaxMessageBytes) +
+                           ")\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  const std::optional<std::uint32_t> error = oversized_call_error_id(text, state.invoke_key);
+  if (!error) return std::nullopt;
+  return run_callback_script(*error, nlohmann::json(message_too_large_text()));
 }
 
 }  // namespace
@@ -100,6 +166,7 @@ Result<InvokeRequest> parse_page_message(std::string_view text, std::string_view
 std::optional<std::string> handle_page_message(std::string_view text, std::string_view document_url,
                                                const WebViewContext& webview,
                                                const BridgeState& state, std::size_t max_escaped) {
+  if (text.size() > kMaxMessageBytes) return refuse_oversized(text, state);
   Result<InvokeRequest> request = parse_page_message(text, document_url);
   if (!request) return console_error_script(request.error().message);
   DispatchOutcome outcome = dispatch(*request, webview, state);

@@ -19,7 +19,9 @@ namespace duvrel::bridge {
 Result<InvokeRequest> parse_page_message(std::string_view text, std::string_view document_url);
 
 // Handles one posted message. Returns the script to evaluate in the posting document, or
-// nothing when the message must go unanswered (a wrong invoke key).
+// nothing when the message must go unanswered (a wrong invoke key). A message longer than
+// kMaxMessageBytes is not parsed: one line on standard error says so, and a call of the page
+// scripts' with the right key is answered with an error.
 std::optional<std::string> handle_page_message(std::string_view text, std::string_view document_url,
                                                const WebViewContext& webview,
                                                const BridgeState& state,

@@ -1,14 +1,28 @@
 #include "common/fatal.h"
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <string>
+
+#include "common/standard_error.h"
 
 namespace duvrel {
 namespace {
 thread_local std::string t_thread_name;
+std::atomic<FatalPresenter> g_presenter{nullptr};
+std::mutex g_summary_mutex;
+std::string g_summary;
 }  // namespace
 
 void set_current_thread_name(std::string_view name) { t_thread_name.assign(name); }
+
+void set_fatal_presenter(FatalPresenter presenter) noexcept { g_presenter.store(presenter); }
+
+void set_fatal_summary(std::string_view summary) {
+  std::lock_guard lock(g_summary_mutex);
+  g_summary.assign(summary);
+}
 
 std::string fatal_report(std::string_view thread, std::string_view message,
                          const SourceLocation& where) {
@@ -31,6 +45,15 @@ void fatal(std::string_view message, SourceLocation where) {
   std::string report = fatal_report(thread, message, where);
   std::fwrite(report.data(), 1, report.size(), stderr);
   std::fflush(stderr);
+  if (const FatalPresenter present = g_presenter.load(); present && !standard_error_usable()) {
+    // A failing thread may hold the lock only while it sets a summary; try, never wait.
+    std::string summary;
+    if (g_summary_mutex.try_lock()) {
+      summary = g_summary;
+      g_summary_mutex.unlock();
+    }
+    present(summary, report);
+  }
   detail::fail_fast();
 }
 

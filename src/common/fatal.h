@@ -1,5 +1,6 @@
 // The one way to end the process on a failure that cannot be recovered: write a report (thread,
-// source location, message) to standard error and end at once, with no clean-up and no dialog.
+// source location, message) to standard error and end at once, with no clean-up. Only when
+// standard error reaches nobody is the report shown first (set_fatal_presenter).
 #pragma once
 
 #include <string>
@@ -24,6 +25,15 @@ struct SourceLocation {
 // Names the calling thread in fatal reports only; the OS's thread description is another call
 // (the Win32 shell makes it beside this one for the threads it starts).
 void set_current_thread_name(std::string_view name);
+
+// Where the report goes when standard error reaches nobody (a program started from the Start
+// menu has none): the shell shows it in a dialog. Called on the failing thread, before the
+// process ends; `summary` is the last text given to set_fatal_summary, or empty.
+using FatalPresenter = void (*)(std::string_view summary, std::string_view report) noexcept;
+void set_fatal_presenter(FatalPresenter presenter) noexcept;
+// One sentence for a person, should the process end through fatal() next: what failed, in words
+// (the report itself is for IT). Set where a failure is known, before it is returned.
+void set_fatal_summary(std::string_view summary);
 
 // Builds the report text; separate so its layout can be tested without ending the process.
 std::string fatal_report(std::string_view thread, std::string_view message,

@@ -26,6 +26,10 @@ struct TestHooks {
   HRESULT (*set_dwm_attribute)(HWND window, DWORD attribute, BOOL value) = nullptr;
   void (*repaint_title_bar)(HWND window) = nullptr;
 
+  // The known-folder lookup the web view's data folder starts from (SHGetKnownFolderPath).
+  HRESULT(WINAPI* known_folder_path)
+  (const GUID& id, DWORD flags, HANDLE token, PWSTR* path) = nullptr;
+
   // Start-up: the plugins' initialisation, and a window's web view (made without a host).
   Result<Unit> (*initialise_plugins)() = nullptr;
   Result<Unit> (*create_webview)(HWND window) = nullptr;

@@ -1,11 +1,15 @@
 #include "devhost/devtools_client.h"
 
+#include <malloc.h>
 #include <poll.h>
 
 #include <cerrno>
 #include <vector>
 
 namespace duvrel::devhost {
+namespace {
+constexpr std::size_t kLongMessage = std::size_t{1} << 20;
+}  // namespace
 
 Result<std::unique_ptr<DevToolsClient>> DevToolsClient::launch(const LaunchOptions& options) {
   auto mailbox = Mailbox::create();
@@ -54,7 +58,12 @@ bool DevToolsClient::pump(std::chrono::milliseconds wait) {
       if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         std::vector<std::string> messages;
         const MessagePipe::Status status = pipe_.read_available(messages);
-        for (const std::string& m : messages) dispatch(m);
+        for (std::string& m : messages) {
+          // Reading a long message grew the pipe's buffer step by step; the steps it left
+          // behind go back to the system before the message is parsed beside it.
+          if (m.size() >= kLongMessage) malloc_trim(0);
+          dispatch(std::move(m));
+        }
         if (status == MessagePipe::Status::closed) disconnect();
       }
       if (connected_ && pipe_.wants_write() && pipe_.flush() == MessagePipe::Status::closed) {
@@ -83,8 +92,8 @@ std::optional<BrowserProcess::ExitStatus> DevToolsClient::browser_exit(
   return process_->exit_status();
 }
 
-void DevToolsClient::dispatch(const std::string& text) {
-  std::optional<Event> event = commands_.receive(text);
+void DevToolsClient::dispatch(std::string&& text) {
+  std::optional<Event> event = commands_.receive_owned(std::move(text));
   if (event && on_event_) on_event_(*event);
 }
 

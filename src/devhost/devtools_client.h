@@ -61,7 +61,7 @@ class DevToolsClient {
 
  private:
   DevToolsClient(std::unique_ptr<BrowserProcess> process, std::shared_ptr<Mailbox> mailbox);
-  void dispatch(const std::string& text);
+  void dispatch(std::string&& text);
   void disconnect();
 
   std::unique_ptr<BrowserProcess> process_;

@@ -275,8 +275,10 @@ void Host::on_attached(const std::string& parent, const Json& params) {
 void Host::on_binding_called(const std::string& session, const Json& params) {
   if (string_member(params, "name") != devtools::kMessageBinding) return;
   // Like the program, the bridge reads text messages only (anything else is posted as JSON).
+  const devtools::Json* payload = member(params, "payload");
+  if (payload == nullptr || !payload->is_string()) return;
   const std::optional<devtools::PostedMessage> posted =
-      devtools::read_posted_message(string_member(params, "payload"));
+      devtools::read_posted_message(payload->get_ref<const std::string&>());
   if (!posted || !posted->is_text) return;
   const std::optional<std::int64_t> context = integer_member(params, "executionContextId");
   if (!context || !targets_.contains(session)) return;
@@ -312,7 +314,8 @@ void Host::on_request_paused(const Json& params) {
     return;
   }
 
-  net::Request r = devtools::paused_request(params);
+  // Only the bridge reads bodies, and only as far as it says; the served origin reads none.
+  net::Request r = devtools::paused_request(params, served ? 0 : bridge_.body_limit(url));
   if (served) {
     awaiting_answer_.insert(request_id);
     fulfill(request_id, served_->answer(r));

@@ -3,12 +3,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace duvrel::devhost {
+namespace {
+// Messages at least this long are handed on without a copy.
+constexpr std::size_t kMoveAtLeast = std::size_t{1} << 20;
+}  // namespace
 
 void MessagePipe::accept_bytes(const char* data, std::size_t size,
                                std::vector<std::string>& messages) {
+  if (dropping_) {
+    const void* hit = std::memchr(data, '\0', size);
+    if (hit == nullptr) return;
+    const std::size_t skipped = static_cast<const char*>(hit) - data + 1;
+    data += skipped;
+    size -= skipped;
+    dropping_ = false;
+  }
   incoming_.append(data, size);
   while (scanned_ < incoming_.size()) {
     const void* hit = std::memchr(incoming_.data() + scanned_, '\0', incoming_.size() - scanned_);
@@ -17,8 +30,30 @@ void MessagePipe::accept_bytes(const char* data, std::size_t size,
       break;
     }
     const std::size_t end = static_cast<const char*>(hit) - incoming_.data();
+    if (end - message_start_ >= kMoveAtLeast) {
+      // A long message leaves by move, not by copy (what came before it is moved out of the
+      // way in place); what follows it starts the buffer again.
+      incoming_.erase(0, message_start_);
+      const std::size_t length = end - message_start_;
+      message_start_ = 0;
+      std::string rest = incoming_.substr(length + 1);
+      incoming_.resize(length);
+      messages.push_back(std::move(incoming_));
+      incoming_ = std::move(rest);
+      scanned_ = 0;
+      continue;
+    }
     messages.emplace_back(incoming_, message_start_, end - message_start_);
     message_start_ = scanned_ = end + 1;
+  }
+  if (incoming_.size() - message_start_ > kMaxMessageBytes) {
+    const std::string line = "duvrel-devhost: dropped a DevTools message longer than " +
+                             std::to_string(kMaxMessageBytes >> 20) + " MiB unread\n";
+    std::fputs(line.c_str(), stderr);
+    incoming_.resize(message_start_);
+    incoming_.shrink_to_fit();
+    scanned_ = incoming_.size();
+    dropping_ = true;
   }
   // Drop consumed bytes only when they dominate, so a long message is never moved per piece.
   if (message_start_ > 0 && message_start_ * 2 >= incoming_.size()) {

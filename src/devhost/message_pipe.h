@@ -12,6 +12,11 @@ namespace duvrel::devhost {
 
 class MessagePipe {
  public:
+  // A message longer than this is dropped unread (one line on standard error says so), so a
+  // page cannot grow the host without bound through what the browser passes on. The longest
+  // the browser sends otherwise are screenshots and request bodies, far below it.
+  static constexpr std::size_t kMaxMessageBytes = std::size_t{64} << 20;
+
   MessagePipe(int read_fd, int write_fd) : read_fd_(read_fd), write_fd_(write_fd) {}
 
   enum class Status { open, closed };
@@ -43,6 +48,7 @@ class MessagePipe {
   std::string incoming_;
   std::size_t message_start_ = 0;  // first byte of the message being received
   std::size_t scanned_ = 0;        // bytes before this were already searched for the terminator
+  bool dropping_ = false;          // the rest of an over-long message is being skipped
   std::deque<std::string> outgoing_;
   std::size_t written_of_front_ = 0;
 };

@@ -31,7 +31,16 @@ Commands::Outgoing Commands::command(std::string_view session, std::string_view 
 }
 
 std::optional<Event> Commands::receive(std::string_view text) {
+  return receive_parsed(parse_json(text));
+}
+
+std::optional<Event> Commands::receive_owned(std::string&& text) {
   std::optional<Json> message = parse_json(text);
+  std::string().swap(text);
+  return receive_parsed(std::move(message));
+}
+
+std::optional<Event> Commands::receive_parsed(std::optional<Json> message) {
   if (!message || !message->is_object()) return std::nullopt;
   if (const std::optional<std::int64_t> id = integer_member(*message, "id")) {
     const auto it = waiting_.find(*id);
@@ -42,7 +51,11 @@ std::optional<Event> Commands::receive(std::string_view text) {
     return std::nullopt;
   }
   Event event{string_member(*message, "sessionId"), string_member(*message, "method"),
-              object_member(*message, "params")};
+              Json::object()};
+  // Moved, not copied: a message's parameters may be megabytes.
+  if (auto params = message->find("params"); params != message->end() && params->is_object()) {
+    event.params = std::move(*params);
+  }
   if (event.method.empty()) return std::nullopt;
   // A crashed target never answers what it was sent; an ended session cannot.
   if (event.method == "Inspector.targetCrashed" && !event.session.empty()) {

@@ -43,6 +43,9 @@ class Commands {
   // One message from the browser: a reply runs its handler (an unknown id is dropped), an event
   // comes back. Text that is not a protocol message gives nothing.
   std::optional<Event> receive(std::string_view text);
+  // The same, freeing the text once it is read (a long message is not kept twice while it is
+  // handled).
+  std::optional<Event> receive_owned(std::string&& text);
 
   // Drops a command's handler without running it (its caller stopped waiting).
   void forget(std::int64_t id) { waiting_.erase(id); }
@@ -60,6 +63,7 @@ class Commands {
     ReplyHandler on_reply;
   };
   void fail_session(const std::string& session, std::string_view why);
+  std::optional<Event> receive_parsed(std::optional<Json> message);
 
   std::int64_t next_id_ = 1;
   std::unordered_map<std::int64_t, Waiting> waiting_;

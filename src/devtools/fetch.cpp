@@ -6,7 +6,7 @@
 
 namespace duvrel::devtools {
 
-net::Request paused_request(const Json& params) {
+net::Request paused_request(const Json& params, std::size_t body_limit) {
   const Json& request = object_member(params, "request");
   net::Request r;
   r.method = string_member(request, "method");
@@ -22,9 +22,29 @@ net::Request paused_request(const Json& params) {
       start = end + 1;
     }
   }
-  for (const Json& entry : array_member(request, "postDataEntries")) {
-    if (auto bytes = base64_decode(string_member(entry, "bytes"))) {
-      r.body.insert(r.body.end(), bytes->begin(), bytes->end());
+  const Json& entries = array_member(request, "postDataEntries");
+  // Four base64 characters carry three bytes; the padding is left out of the count.
+  std::size_t length = 0;
+  for (const Json& entry : entries) {
+    const Json* bytes = member(entry, "bytes");
+    if (bytes == nullptr || !bytes->is_string()) continue;
+    const std::string& text = bytes->get_ref<const std::string&>();
+    std::size_t padding = 0;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
+      ++padding;
+    }
+    length += text.size() / 4 * 3 - padding;
+  }
+  if (length > body_limit) {
+    r.body_left_unread = length;
+    return r;
+  }
+  r.body.reserve(length);
+  for (const Json& entry : entries) {
+    const Json* bytes = member(entry, "bytes");
+    if (bytes == nullptr || !bytes->is_string()) continue;
+    if (auto decoded = base64_decode(bytes->get_ref<const std::string&>())) {
+      r.body.insert(r.body.end(), decoded->begin(), decoded->end());
     }
   }
   return r;

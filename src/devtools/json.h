@@ -55,11 +55,6 @@ inline std::string to_wire(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// The text with every \u escape of an unpaired UTF-16 surrogate replaced by \ufffd. JavaScript
-// strings may hold such halves and the browser passes them on as escapes, which JSON parsers
-// (this one included) refuse.
-std::string repair_lone_surrogates(std::string_view text);
-
 // Nothing when the text is not JSON. Unpaired surrogates are read as U+FFFD, so a page cannot
 // make a whole protocol message unreadable with one odd string.
 std::optional<Json> parse_json(std::string_view text);

@@ -19,7 +19,7 @@ std::string_view message_entry_script();
 // A message as the binding delivered it: text the page posted, or the JSON of anything else.
 struct PostedMessage {
   bool is_text = false;
-  std::string body;
+  std::string_view body;  // in the payload it was read from
 };
 // Nothing for a payload the script never sends.
 std::optional<PostedMessage> read_posted_message(std::string_view payload);

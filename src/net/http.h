@@ -45,6 +45,9 @@ struct Request {
   std::string url;  // absolute URL text as the engine reported it
   Headers headers;
   std::vector<std::uint8_t> body;
+  // The length of a body the host did not read because it was longer than its reader takes
+  // (the body is then empty).
+  std::optional<std::size_t> body_left_unread;
 };
 
 enum class HttpVersion { http09, http10, http11, http2, http3 };

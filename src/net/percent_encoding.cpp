@@ -166,8 +166,37 @@ std::string utf8_sanitize(std::string_view input) {
 }
 
 bool is_valid_utf8(std::string_view input) {
-  for (char c : input) {
-    if (static_cast<unsigned char>(c) >= 0x80) return utf8_sanitize(input) == input;
+  // The same rules as utf8_sanitize, without building anything: a message's long string is
+  // checked where it lies.
+  std::size_t i = 0;
+  while (i < input.size()) {
+    const auto b = static_cast<unsigned char>(input[i]);
+    if (b <= 0x7F) {
+      ++i;
+      continue;
+    }
+    std::size_t needed = 0;
+    unsigned char lower = 0x80;
+    unsigned char upper = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      needed = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      needed = 2;
+      if (b == 0xE0) lower = 0xA0;
+      if (b == 0xED) upper = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      needed = 3;
+      if (b == 0xF0) lower = 0x90;
+      if (b == 0xF4) upper = 0x8F;
+    } else {
+      return false;
+    }
+    if (input.size() - i - 1 < needed) return false;
+    for (std::size_t k = 1; k <= needed; ++k) {
+      const auto c = static_cast<unsigned char>(input[i + k]);
+      if (c < (k == 1 ? lower : 0x80) || c > (k == 1 ? upper : 0xBF)) return false;
+    }
+    i += needed + 1;
   }
   return true;
 }

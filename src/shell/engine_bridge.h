@@ -3,6 +3,8 @@
 // handle_message, returned script -> evaluate in the posting document.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +34,13 @@ class EngineBridge {
 
   // A request whose URL is http://ipc.* or http://duvrel.* (as the engine reported it).
   virtual RequestHandling handle_request(net::Request request, net::Responder responder) = 0;
+
+  // The most body bytes handle_request reads for a request to `url`. The host does not read a
+  // longer body: it hands the request over with an empty body and the body's length in
+  // `body_left_unread`. 0: the body is never read, and the host need not read it at all.
+  virtual std::size_t body_limit(std::string_view /*url*/) const {
+    return std::numeric_limits<std::size_t>::max();
+  }
 
   // A text message posted by a document; returns the script to evaluate in that document.
   virtual std::optional<std::string> handle_message(std::string_view text,

@@ -24,6 +24,9 @@ inline constexpr std::string_view kWebViewKeepsFailing = "the web view keeps fai
 inline constexpr std::string_view kLoopOffMainThread =
     "the event loop must be created on the process's main thread";
 
+// The title of the fatal report's dialog and of the data folder's notice.
+inline constexpr wchar_t kDialogTitle[] = L"Duvrel";
+
 // Window classes of the shell: the top-level windows and the loop's hidden message window.
 inline constexpr wchar_t kWindowClassName[] = L"DuvrelWindow";
 inline constexpr wchar_t kMessageWindowClassName[] = L"DuvrelEventLoop";

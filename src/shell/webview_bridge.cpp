@@ -6,6 +6,7 @@
 #include "assets/local_scheme.h"
 #include "bridge/endpoint.h"
 #include "bridge/message_channel.h"
+#include "bridge/message_limits.h"
 #include "bridge/page_names.h"
 #include "bridge/page_scripts.h"
 #include "shell/custom_scheme_url.h"
@@ -87,6 +88,14 @@ RequestHandling WebViewBridge::handle_request(net::Request request, net::Respond
   }
   responder(not_ours(request.url));
   return RequestHandling::answered;
+}
+
+std::size_t WebViewBridge::body_limit(std::string_view url) const {
+  const bool https = context_.use_https_scheme;
+  if (rewrite_custom_scheme_url(url, bridge::kEndpointScheme, https)) {
+    return bridge::kMaxMessageBytes;
+  }
+  return 0;  // the local origin answers every request alike, whatever it carries
 }
 
 void WebViewBridge::hold(net::Responder responder) {

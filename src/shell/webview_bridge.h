@@ -61,6 +61,8 @@ class WebViewBridge final : public EngineBridge {
   // invoke key); the local origin answers later, once, from a worker thread. Any other address
   // is answered 404 at once, so nothing a host routes here by mistake reaches the network.
   RequestHandling handle_request(net::Request request, net::Responder responder) override;
+  // The endpoint reads up to the bridge's message bound; the local origin reads no body.
+  std::size_t body_limit(std::string_view url) const override;
 
   // A text a document posted; the script to evaluate in that document, or nothing (a wrong
   // invoke key, or the web view is gone).

@@ -1,8 +1,10 @@
 // The development host's pieces that need no browser: message framing on the pipe, the command
 // line and the targets it tracks.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <fcntl.h>
 
@@ -49,6 +51,32 @@ TEST(MessagePipeFraming, LargeMessageInSmallPiecesArrivesWhole) {
   pipe.accept_bytes("\0next", 5, messages);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], big);
+}
+
+// A long message after short ones, with the next one's start in the same piece: every message
+// whole and in order. Past the cap a message is dropped up to its terminator, and the next is
+// read again.
+TEST(MessagePipeFraming, LongMessagesAfterShortOnesAndOverTheCap) {
+  const std::string long_one(2'500'000, 'l');
+  MessagePipe pipe(-1, -1);
+  std::vector<std::string> messages;
+  pipe.accept_bytes("a\0b\0", 4, messages);
+  pipe.accept_bytes("c", 1, messages);
+  pipe.accept_bytes(long_one.data(), long_one.size(), messages);
+  pipe.accept_bytes("\0d\0e", 4, messages);
+  EXPECT_EQ(messages, (std::vector<std::string>{"a", "b", "c" + long_one, "d"}));
+
+  messages.clear();
+  const std::string piece(1 << 20, 'x');
+  ::testing::internal::CaptureStderr();
+  for (std::size_t sent = 0; sent <= MessagePipe::kMaxMessageBytes; sent += piece.size()) {
+    pipe.accept_bytes(piece.data(), piece.size(), messages);
+  }
+  pipe.accept_bytes(piece.data(), piece.size(), messages);  // still the dropped one
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  pipe.accept_bytes("x\0after\0", 8, messages);
+  EXPECT_EQ(messages, (std::vector<std::string>{"after"}));
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 TEST(MessagePipeWriting, KeepsWhatThePipeDidNotTakeAndReportsAGoneReader) {

@@ -374,8 +374,8 @@ TEST_F(HostilePage, ACallWhoseReplyCannotBeReadOrResentRejects) {
   ASSERT_OK(tab().navigate(service("/plain-csp")));
   EXPECT_EQ(*tab().evaluate("(() => { let n = 0; return " + kInternals + ".invoke(" + q(kDrag) +
                             ", {toJSON() { if (++n > 1) throw 'second encoding'; return {}; }})"
-                            ".then(v => 'resolved', e => e); })()"),
-            "second encoding");
+                            ".then(v => 'resolved', e => e.message); })()"),
+            "bridge: the call's payload cannot be sent as JSON: second encoding");
   EXPECT_EQ(*tab().evaluate(kInternals + ".callbacks.size"), 0);
   // The next call in that document goes straight to the message channel and is answered.
   EXPECT_EQ(*tab().evaluate(kInternals + ".invoke(" + q(kDrag) + ").catch(e => e)"), kRefused);

@@ -1,5 +1,7 @@
 // Prints the controls of the top-level window titled "Error" (class and text, one a line), so a
-// test can read what a dialog says. Exit status 1 when there is no such window.
+// test can read what a dialog says. Exit status 1 when there is no such window. With an argument,
+// the dialog (window class #32770) of that title instead: the program's main window may have
+// the same title.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,8 +25,8 @@ BOOL CALLBACK print_control(HWND control, LPARAM) {
 
 }  // namespace
 
-int main() {
-  HWND dialog = FindWindowW(nullptr, L"Error");
+int wmain(int argc, wchar_t** argv) {
+  HWND dialog = argc > 1 ? FindWindowW(L"#32770", argv[1]) : FindWindowW(nullptr, L"Error");
   if (dialog == nullptr) return 1;
   std::printf("owner\t%d\n", GetWindow(dialog, GW_OWNER) != nullptr ? 1 : 0);
   EnumChildWindows(dialog, print_control, 0);

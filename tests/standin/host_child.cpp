@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/test_hooks.h"
 #include "manifest/constants.h"
 #include "manifest/manifest.h"
 #include "shell/win32/webview_host.h"
@@ -22,11 +23,21 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) 
   return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
+// With DUVREL_HOST_CHILD_NO_KNOWN_FOLDER set, the known-folder lookup fails, as it does when the
+// user's profile is redirected to a drive that is not there.
+HRESULT WINAPI no_known_folder(const GUID&, DWORD, HANDLE, PWSTR* path) {
+  *path = nullptr;
+  return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace duvrel;
   set_current_thread_name("main");
+  if (GetEnvironmentVariableW(L"DUVREL_HOST_CHILD_NO_KNOWN_FOLDER", nullptr, 0) != 0) {
+    test_hooks().known_folder_path = no_known_folder;
+  }
   shell::detect_webview_runtime();
 
   manifest::Manifest app_manifest;

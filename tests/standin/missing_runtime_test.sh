@@ -22,6 +22,7 @@ Make sure it is installed or download it from <a href=\"$link\">$link</a>
 You may have it installed on another user account, but it is not available for this one."
 
 failures=0
+no_stderr="" folder_line=""
 fail() { echo "FAIL [$case_name]: $*" >&2; failures=$((failures + 1)); }
 
 error_windows() { xdotool search --name '^Error$' 2>/dev/null | grep -c . ; }
@@ -46,8 +47,16 @@ run_case() {
   dir="$(mktemp -d "${TMPDIR:-/tmp}/duvrel-missing-runtime-XXXXXX")"
   cp "$program" "$dir/"
   [ -n "$dll" ] && cp "$dll" "$dir/WebView2Loader.dll"
-  (cd "$dir" && env "$@" "$wine_run" "./$(basename "$program")" 2>"$dir/stderr.txt" >/dev/null
-   echo $? >"$dir/status") &
+  if [ -n "$no_stderr" ]; then
+    # As Explorer starts it, with no standard error (2>&- under Wine leaves one: see
+    # startup_failure_test.sh).
+    (cd "$dir" && env "$@" "$wine_run" cmd /c start /wait "Z:${dir//\//\\}\\$(basename "$program")" \
+       >/dev/null 2>&1
+     echo $? >"$dir/status") &
+  else
+    (cd "$dir" && env "$@" "$wine_run" "./$(basename "$program")" 2>"$dir/stderr.txt" >/dev/null
+     echo $? >"$dir/status") &
+  fi
   local runner=$!
 
   local shown=0
@@ -71,7 +80,9 @@ run_case() {
   grep -qx $'owner\t0' <<<"$controls" || fail "the dialog has an owner: $controls"
   local content
   content="$(awk -F'\t' 'BEGIN{p=0} /^SysLink\t/{p=1; sub(/^SysLink\t/, ""); print; next} /^[A-Za-z]+\t/{p=0} p{print}' <<<"$controls")"
-  [ "$content" = "$expected_content" ] || fail "content differs: [$content]"
+  local expected="$expected_content"
+  [ -n "$folder_line" ] && expected="${expected/$'\n\n'/$'\n\n'$folder_line$'\n\n'}"
+  [ "$content" = "$expected" ] || fail "content differs: [$content]"
   grep -qx $'Button\tOK' <<<"$controls" || fail "no OK button: $controls"
 
   xdotool key Return
@@ -81,7 +92,9 @@ run_case() {
   status="$(cat "$dir/status" 2>/dev/null)"
   # FAST_FAIL: Windows status 0xC0000409, which the Linux side sees as its low byte.
   [ "$status" = 9 ] || fail "exit status '$status', expected 9 (0xC0000409)"
-  [ "$(grep -c -F "$report" "$dir/stderr.txt")" = 1 ] || fail "report not there once: $(cat "$dir/stderr.txt")"
+  if [ -z "$no_stderr" ]; then
+    [ "$(grep -c -F "$report" "$dir/stderr.txt")" = 1 ] || fail "report not there once: $(cat "$dir/stderr.txt")"
+  fi
   [ "$(error_windows)" = 0 ] || fail "a dialog is still open after the program ended"
   wait "$runner" 2>/dev/null
   rm -rf "$dir"
@@ -97,9 +110,17 @@ if [ -n "$package" ]; then
   program="$package/duvrel.exe"
   run_case "Microsoft's loader, no runtime" "$package/WebView2Loader.dll"
   empty="$(mktemp -d "${TMPDIR:-/tmp}/duvrel-empty-browser-folder-XXXXXX")"
+  folder_line="The WEBVIEW2_BROWSER_EXECUTABLE_FOLDER variable names the folder Z:${empty//\//\\}, which holds no usable WebView2 Runtime."
   run_case "Microsoft's loader, browser folder empty" "$package/WebView2Loader.dll" \
     "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=Z:${empty//\//\\}"
   rmdir "$empty"
+  # A folder that is not there, and no standard error: the dialog still says which, and why.
+  missing='Z:\duvrel\no\such\runtime'
+  folder_line="The WEBVIEW2_BROWSER_EXECUTABLE_FOLDER variable names the folder $missing, which does not exist."
+  no_stderr=1
+  run_case "Microsoft's loader, browser folder missing, no standard error" \
+    "$package/WebView2Loader.dll" "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=$missing"
+  no_stderr="" folder_line=""
   run_case "an unrelated DLL as the loader" "$unrelated"
 fi
 

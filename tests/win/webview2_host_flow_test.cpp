@@ -423,24 +423,20 @@ TEST_F(Webview2HostRecordedRun, AThemeChangeReachesTheProfile) {
   EXPECT_EQ(later_schemes.back()["value"], 2);
 }
 
-TEST_F(Webview2HostRecordedRun, WindowCloseEndsTheWebViewAndLeavesTheWindow) {
+TEST_F(Webview2HostRecordedRun, APagesWindowCloseClosesTheWindowAndTheWebViewWithIt) {
   const std::vector<Json>& rec = this->rec();
-  // window.close(): the web view ends (controller closed, handlers removed), the window stays
-  // until the replay closes it.
+  // window.close(): the program closes its window as the user would; the web view ends with it
+  // (its controller closed after the request) and the program ends with status 0 (SetUp),
+  // before the replay would close the window itself.
   const Json* close = replay_step(rec, 7);
   ASSERT_NE(close, nullptr);
   EXPECT_EQ((*close)["handlers"], 1);
   const long closed = test::index_of(rec, "call", "ICoreWebView2Controller.Close");
   ASSERT_GE(closed, 0);
-  // Closed by the close request's handler: after the wait step, before that step ended.
-  const Json* before_close = replay_step(rec, 6);
-  ASSERT_NE(before_close, nullptr);
-  EXPECT_GT(rec[closed]["seq"].get<long>(), (*before_close)["seq"].get<long>());
-  EXPECT_LT(rec[closed]["seq"].get<long>(), (*close)["seq"].get<long>());
-  const auto wm_close = test::entries_with(rec, "event", "wm_close");
-  ASSERT_EQ(wm_close.size(), 1u);
-  EXPECT_EQ(wm_close[0]["window_exists"], true);
-  EXPECT_GT(wm_close[0]["seq"].get<long>(), rec[closed]["seq"].get<long>());
+  EXPECT_GT(rec[closed]["seq"].get<long>(), (*close)["seq"].get<long>());
+  for (const Json& wm_close : test::entries_with(rec, "event", "wm_close")) {
+    EXPECT_EQ(wm_close["window_exists"], false);
+  }
 }
 
 Json endpoint_call(int callback, int error, const std::string& key = "{{invoke_key}}") {

@@ -244,6 +244,30 @@ TEST_P(Webview2HostRun, CreatesEnvironmentAndControllerAndNavigatesThenEndsWithT
 }
 
 // A failed creation step ends start-up with the WebView2 error, through fail-fast.
+// Without the local application-data folder (its lookup fails) the web view's data goes to the
+// user's temporary folder, never to WebView2's default beside the executable.
+TEST(Webview2HostDataFolder, WithoutTheKnownFolderTheDataGoesToTheTemporaryFolder) {
+  test::ScratchFolder folder;
+  folder.put(test::test_exe_folder() / "webview2_host_child.exe");
+  folder.put(test::standin_dll());
+  folder.write("scenario.json", R"({"steps": []})");
+  const test::RunResult result =
+      test::run_program(folder / "webview2_host_child.exe",
+                        {{L"DUVREL_STANDIN_RECORD", (folder / "record.jsonl").wstring()},
+                         {L"DUVREL_STANDIN_SCENARIO", (folder / "scenario.json").wstring()},
+                         {L"DUVREL_HOST_CHILD_NO_KNOWN_FOLDER", L"1"}});
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = test::read_record(folder / "record.jsonl");
+  const long environment = test::index_of(rec, "call", "CreateCoreWebView2EnvironmentWithOptions");
+  ASSERT_GE(environment, 0);
+  wchar_t temp[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, temp);
+  ASSERT_TRUE(rec[environment]["userDataFolder"].is_string());
+  EXPECT_EQ(std::filesystem::path(rec[environment]["userDataFolder"].get<std::string>()),
+            std::filesystem::path(temp) / "com.duvrelstudy.desktop");
+}
+
 TEST_P(Webview2HostRun, CreationFailuresEndStartUpWithTheWebView2Error) {
   struct Case {
     const wchar_t* variable;

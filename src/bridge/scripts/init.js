@@ -33,6 +33,7 @@
   const stringify = JSON.stringify;
   const iterator = Symbol.iterator;
   const encodeComponent = encodeURIComponent;
+  const wellFormed = String.prototype.toWellFormed;
   const defineProperty = Object.defineProperty;
   const deleteProperty = Reflect.deleteProperty;
   const Err = Error;
@@ -72,8 +73,11 @@
   let deliver = null;
 
   // The address of one of the application's schemes: convertFileSrc, and the endpoint's.
+  // A command key holding half of a surrogate pair is sent with U+FFFD in its place, as the
+  // message channel reads it; encodeURIComponent would throw on it.
   function address(protocol, path) {
-    return scheme + '://' + protocol + '.localhost/' + encodeComponent(path);
+    const text = wellFormed && typeof path === 'string' ? apply(wellFormed, path, []) : path;
+    return scheme + '://' + protocol + '.localhost/' + encodeComponent(text);
   }
 
   function unwatched() {
@@ -115,7 +119,7 @@
       copy.headers = headerRecord(given, { __proto__: null });
     }
     apply(channelPost, channel, ['{' + keyMember + member('cmd', cmd) + member('callback', callback) +
-      member('error', error) + member('options', copy) + member('payload', payload) + '}']);
+      member('error', error) + member('options', copy) + ',"payload":' + ipcEncoder.payload(payload) + '}']);
   }
 
   // A reply, read as its content type says; one that cannot be read rejects the call.

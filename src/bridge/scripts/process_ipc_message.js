@@ -26,14 +26,27 @@ const ipcEncoder = (function () {
   function encode(value) {
     return stringify(value, replacer);
   }
+  // A call's payload as JSON; one with no JSON form (a function, a BigInt, a cycle) rejects the
+  // call with that reason instead of being sent as nothing.
+  function encodePayload(value) {
+    let json;
+    let reason = 'it has no JSON form';
+    try {
+      json = encode(value);
+    } catch (failure) {
+      reason = toText(failure);
+    }
+    if (json === undefined) throw new Err('bridge: the call\'s payload cannot be sent as JSON: ' + reason);
+    return json;
+  }
   function processIpcMessage(message) {
     if (message instanceof Buffer || isView(message) || isArray(message)) {
       // A plain array would reach the endpoint as its text ("1,2,3"); send its numbers as bytes.
       const data = isArray(message) ? apply(bytesFrom, Bytes, [message]) : message;
       return { __proto__: null, contentType: 'application/octet-stream', data: data };
     }
-    return { __proto__: null, contentType: 'application/json', data: encode(message) };
+    return { __proto__: null, contentType: 'application/json', data: encodePayload(message) };
   }
-  return { __proto__: null, process: processIpcMessage, json: encode };
+  return { __proto__: null, process: processIpcMessage, json: encode, payload: encodePayload };
 })();
 const processIpcMessage = ipcEncoder.process;

@@ -17,6 +17,7 @@
 #include "shell/startup_assembly.h"
 #include "shell/win32/command_line.h"
 #include "shell/win32/event_loop.h"
+#include "shell/win32/fatal_dialog.h"
 #include "shell/win32/main_window.h"
 #include "shell/win32/text.h"
 #include "shell/win32/thread.h"
@@ -68,6 +69,8 @@ void create_windows(RunningApplication& app) {
     auto window = MainWindow::create(entry, assembly.manifest);
     if (!window) fatal(std::string(kSetupFailed) + window.error().message);
     HWND hwnd = window.value()->hwnd();
+    // A fatal report from now on is owned by the window a person is looking at.
+    set_fatal_dialog_owner(hwnd);
     app.loop->add_window(std::move(window).value());
     if (const auto create_webview = test_hooks().create_webview) {
       if (auto made = create_webview(hwnd); !made)
@@ -111,6 +114,8 @@ void apply_webview_install_mode(const manifest::Manifest& app_manifest) {
 
 void run() {
   std::set_terminate(on_terminate);
+  // Started from the Start menu the program has no standard error: its fatal report is shown.
+  install_fatal_dialog();
   set_current_thread_name(kMainThreadName);
   set_thread_description(widen(kMainThreadName).c_str());
 

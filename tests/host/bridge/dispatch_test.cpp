@@ -8,6 +8,7 @@
 #include "bridge/command_key.h"
 #include "bridge/dispatch.h"
 #include "bridge/invoke_key_check.h"
+#include "bridge/message_limits.h"
 #include "bridge_fixture.h"
 
 namespace duvrel::bridge {
@@ -117,6 +118,34 @@ TEST(Dispatch, OutcomesInThisProgram) {
   InvokeRequest unknown = request_for("greet", service);
   unknown.origin.reset();
   EXPECT_EQ(answer(dispatch(unknown, setup.webview, setup.state())), not_allowed("greet"));
+}
+
+// A refusal names at most 1 KiB of the key, cut where a character starts.
+TEST(Dispatch, RefusalsCutLongCommandKeys) {
+  const BridgeSetup setup;
+  const std::string start = "plugin:window|";
+  const std::string exact = start + std::string(kMaxShownKeyBytes - start.size(), 'k');
+  const std::string longer = exact + "k";
+  // A two-byte character whose second byte would be the 1025th.
+  const std::string straddling =
+      start + std::string(kMaxShownKeyBytes - start.size() - 1, 'k') + "\xC3\xA9tail";
+  const struct {
+    std::string key;
+    std::string shown;
+  } cases[] = {
+      {exact, exact},
+      {longer, exact + "\u2026"},
+      {start + std::string(10 * 1024, 'k'), exact + "\u2026"},
+      {straddling, straddling.substr(0, kMaxShownKeyBytes - 1) + "\u2026"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(answer(dispatch(request_for(c.key, "https://app.duvrelstudy.com"), setup.webview,
+                              setup.state())),
+              not_allowed(c.shown));
+  }
+  EXPECT_EQ(answer(dispatch(request_for(std::string(2000, 'a'), "http://duvrel.localhost"),
+                            setup.webview, setup.state())),
+            not_found(std::string(kMaxShownKeyBytes, 'a') + "\u2026"));
 }
 
 TEST(Dispatch, ChannelFetch) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/endpoint.h"
+#include "bridge/message_limits.h"
 #include "bridge_fixture.h"
 
 namespace duvrel::bridge {
@@ -242,6 +243,33 @@ TEST(Endpoint, UnreadArgumentsAreCheckedNotBuilt) {
   EXPECT_EQ(body_text(*r), parse_endpoint_request(request).error().message);
 }
 
+// Over the bound: 500 before anything is read, whatever the key; a body the host left unread
+// counts with its length.
+TEST(Endpoint, BodiesOverTheBoundAreRefusedUnread) {
+  const BridgeSetup setup;
+  net::Request over = endpoint_post("plugin:window|start_dragging");
+  over.body.assign(kMaxMessageBytes + 1, '1');
+  net::Request unread =
+      endpoint_post("plugin:window|start_dragging", testing::service_origin(), "wrong");
+  unread.body.clear();
+  unread.body_left_unread = kMaxMessageBytes + 1;
+  for (net::Request* r : {&over, &unread}) {
+    const std::optional<net::Response> answer =
+        handle_endpoint_request(*r, &setup.webview, setup.state());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->status, 500);
+    EXPECT_EQ(body_text(*answer), message_too_large_text());
+    expect_cors_last(*answer);
+  }
+  net::Request at_bound = endpoint_post("plugin:window|start_dragging");
+  const std::string body = "\"" + std::string(kMaxMessageBytes - 2, 'x') + "\"";
+  at_bound.body.assign(body.begin(), body.end());
+  const std::optional<net::Response> answer =
+      handle_endpoint_request(at_bound, &setup.webview, setup.state());
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(body_text(*answer), "\"" + not_allowed("plugin:window|start_dragging") + "\"");
+}
+
 TEST(Endpoint, ParsedFields) {
   net::Request request = endpoint_post("x");
   request.url = "http://ipc.localhost/plugin%3Awindow%7Cset_title%7C%E2%82%AC%FF?q=%41#f";
@@ -338,12 +366,13 @@ TEST(Endpoint, WrongInvokeKeyIsNeverAnswered) {
 // Hostile requests: each gets an answer (or, with a wrong key, none) and nothing crashes.
 TEST(Endpoint, HostileRequests) {
   const BridgeSetup setup;
-  // A 100 KB command key.
+  // A 100 KB command key: the refusal names its first 1 KiB.
   const std::string long_key = "plugin:window|" + std::string(100 * 1024, 'k');
   std::optional<net::Response> r =
       handle_endpoint_request(endpoint_post(long_key), &setup.webview, setup.state());
   ASSERT_TRUE(r);
-  EXPECT_EQ(body_text(*r), "\"" + not_allowed(long_key) + "\"");
+  EXPECT_EQ(body_text(*r),
+            "\"" + not_allowed(long_key.substr(0, kMaxShownKeyBytes) + "\u2026") + "\"");
 
   // Many megabytes of JSON and of raw bytes.
   net::Request big = endpoint_post("x");

@@ -80,6 +80,41 @@ TEST(JsonReader, ErrorsAreTheParsersMessage) {
   }
 }
 
+// Strings of 64 KiB or more are read apart from the rest of the text: the values are the
+// library's own, wherever such a string stands (a key, nested, beside short ones), and what the
+// library refuses in a string is refused there too.
+TEST(JsonReader, LongStringsReadAsTheLibraryReadsThem) {
+  const std::string pad(70'000, 'p');
+  const std::string q = "\"" + pad;
+  const std::vector<std::string> accepted = {
+      q + "\"",
+      "[" + q + "\\n\\t\\\"\\\\\\/\\u00e9\\ud83d\\ude00\xc3\xa9\"]",
+      "{" + q + "\":" + q + "x\", \"short\": [\"a\", {\"b\": " + q + "y\"}]}",
+      "[\"a\\\"" + pad + "\", \"\", " + q + "\\\\\"]",
+  };
+  for (const std::string& text : accepted) {
+    SCOPED_TRACE(text.substr(0, 40));
+    Result<json> read = read_json(text);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(*read, json::parse(text));
+    EXPECT_TRUE(check_json(text));
+  }
+  EXPECT_EQ(*read_json("[" + q + "\\ud800\"]"), json::array({pad + "\xEF\xBF\xBD"}));
+  const std::vector<std::string> refused = {
+      "[" + q + "\x01\"]",   // a raw control character
+      "[" + q + "\\x\"]",    // an escape JSON does not have
+      "[" + q + "\\u12\"]",  // a short \\u escape
+      "[" + q + "\xff\"]",   // not UTF-8
+      "[" + q + "\"",        // the array not closed
+  };
+  for (const std::string& text : refused) {
+    SCOPED_TRACE(text.substr(text.size() - 6));
+    EXPECT_FALSE(read_json(text));
+    EXPECT_FALSE(check_json(text));
+    EXPECT_FALSE(json::accept(text));
+  }
+}
+
 TEST(JsonReader, NumberOverflowIsAnError) {
   Result<json> r = read_json("1e999");
   ASSERT_FALSE(r);

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bridge/channel_plugin.h"
+#include "bridge/json_reader.h"
 #include "bridge/message_channel.h"
+#include "bridge/message_limits.h"
 #include "bridge_fixture.h"
 
 namespace duvrel::bridge {
@@ -136,6 +141,51 @@ TEST(MessageChannel, WrongInvokeKeyIsNeverAnswered) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
   EXPECT_EQ(err.find("nope"), std::string::npos);
   EXPECT_EQ(err.find(kKey), std::string::npos);
+}
+
+// A message over the bound is not parsed. Only a call in the page scripts' layout with the right
+// key is answered (with the error); each refusal is one line on standard error.
+TEST(MessageChannel, MessagesOverTheBoundAreRefusedUnread) {
+  const BridgeSetup setup;
+  const std::string key_member = "{\"" + std::string(kInvokeKeyField) + "\":\"";
+  const auto scripts_layout = [&](std::string_view key, std::string_view cmd) {
+    return key_member + std::string(key) + "\",\"cmd\":\"" + std::string(cmd) +
+           "\",\"callback\":21,\"error\":22,\"options\":{},\"payload\":\"";
+  };
+  const auto of_length = [](std::string start, std::size_t length) {
+    start.resize(length - 2, 'x');
+    return start + "\"}";
+  };
+  const std::string answered = kRunCallback + "22, " + write_json(message_too_large_text()) + ")";
+  struct Case {
+    std::string text;
+    std::optional<std::string> reply;
+  };
+  const std::vector<Case> cases = {
+      {of_length(scripts_layout(kKey, "plugin:a|\\\"b"), kMaxMessageBytes + 1), answered},
+      {of_length(scripts_layout("wrong-key-of-any-length", "x"), kMaxMessageBytes + 1), {}},
+      {of_length(scripts_layout(std::string(kKey).substr(1) + "!", "x"), kMaxMessageBytes + 1), {}},
+      {of_length("{\"cmd\":\"x\",\"callback\":1,\"error\":2,\"payload\":\"", kMaxMessageBytes + 1),
+       {}},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(
+        handle_page_message(c.text, manifest::kServiceStartAddress, setup.webview, setup.state()),
+        c.reply);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.find(kKey), std::string::npos);
+  }
+  // At the bound the message is read as any other.
+  json at_bound = message("plugin:window|start_dragging");
+  at_bound["payload"] = "";
+  const std::size_t room = kMaxMessageBytes - at_bound.dump().size();
+  at_bound["payload"] = std::string(room, 'x');
+  ASSERT_EQ(at_bound.dump().size(), kMaxMessageBytes);
+  EXPECT_EQ(handle_page_message(at_bound.dump(), manifest::kServiceStartAddress, setup.webview,
+                                setup.state()),
+            kRunCallback + "22, \"Command plugin:window|start_dragging not allowed by ACL\")");
 }
 
 TEST(MessageChannel, LargeRepliesUseJsonParseUpToTheCap) {

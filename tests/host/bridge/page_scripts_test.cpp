@@ -197,8 +197,9 @@ TEST(PageScripts, FitTheirBudget) {
        make_page_scripts(settings, make_init_script("k3Y.a0b1c2d3e4f5g6h7"), registry)) {
     total += s.size();
   }
-  // 11,997 bytes before the transport rule and the private handoff, plus 1.5 KiB for them.
-  EXPECT_LE(total, 11997u + 1536u);
+  // 11,997 bytes before the transport rule and the private handoff, plus 1.5 KiB for them, plus
+  // 0.5 KiB for payloads without a JSON form and command keys that are not well formed.
+  EXPECT_LE(total, 11997u + 1536u + 512u);
 }
 
 }  // namespace

@@ -38,6 +38,24 @@ TEST(FetchTranslation, PausedRequestHasOneHeaderLinePerValueAndExactBodyBytes) {
   EXPECT_TRUE(empty.headers.empty());
 }
 
+// A body longer than the reader takes stays undecoded; only its length (padding left out) comes
+// across. The browser's copy of the body as text is not even kept when the message is read.
+TEST(FetchTranslation, ABodyOverTheLimitIsLeftUnread) {
+  const std::optional<Json> params = parse_json(
+      R"({"params": {"request": {"method": "POST", "url": "http://ipc.localhost/x",)"
+      R"( "postData": "hello", "postDataEntries": [{"bytes": "aGVs"}, {"bytes": "bG8="}]}}})");
+  ASSERT_TRUE(params.has_value());
+  const Json& paused = object_member(*params, "params");
+  EXPECT_EQ(member(object_member(paused, "request"), "postData"), nullptr);
+  const net::Request over = paused_request(paused, 4);
+  EXPECT_TRUE(over.body.empty());
+  EXPECT_EQ(over.body_left_unread, std::optional<std::size_t>(5));
+  const net::Request within = paused_request(paused, 5);
+  EXPECT_EQ(std::string(within.body.begin(), within.body.end()), "hello");
+  EXPECT_FALSE(within.body_left_unread.has_value());
+  EXPECT_TRUE(paused_request(paused, 0).body.empty());
+}
+
 TEST(FetchTranslation, FulfilParamsCarryEveryHeaderLineAndTheBody) {
   net::Response response;
   response.status = 404;

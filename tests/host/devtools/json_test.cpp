@@ -23,13 +23,30 @@ TEST(ProtocolJson, UnpairedSurrogateEscapesReadAsReplacementCharacter) {
       {R"(["\\ud800"])", "\\ud800"},                      // an escaped backslash, not an escape
       {R"(["\ud83d\ude00 ok"])", "\xF0\x9F\x98\x80 ok"},  // a pair stays as it is
   };
+  // Each also as a long string, which is read apart from the rest of the message.
+  const std::string pad(100'000, 'p');
   for (const auto& [text, expected] : cases) {
     const std::optional<Json> parsed = parse_json(text);
     ASSERT_TRUE(parsed.has_value()) << text;
     EXPECT_EQ((*parsed)[0], expected) << text;
+    const std::optional<Json> long_one = parse_json("[\"" + pad + text.substr(2));
+    ASSERT_TRUE(long_one.has_value()) << text;
+    EXPECT_EQ((*long_one)[0], pad + expected) << text;
   }
   EXPECT_FALSE(parse_json(R"(["unterminated)").has_value());
   EXPECT_FALSE(parse_json(R"(["\ud800)").has_value());
+}
+
+// Only a paused request's copy of its body as text is left out; a page's value of that name is
+// read as it came.
+TEST(ProtocolJson, OnlyTheRequestsBodyTextIsLeftOut) {
+  const std::optional<Json> message =
+      parse_json(R"({"params":{"request":{"postData":"body","url":"u"}},)"
+                 R"("result":{"request":{"postData":"page"},"postData":{"a":1}}})");
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ((*message)["params"]["request"], (Json{{"url", "u"}}));
+  EXPECT_EQ((*message)["result"]["request"]["postData"], "page");
+  EXPECT_EQ((*message)["result"]["postData"], (Json{{"a", 1}}));
 }
 
 TEST(ProtocolJson, AccessorsReadWrongTypesAsEmptyAndNeverThrow) {

@@ -30,6 +30,25 @@ COREWEBVIEW2_WEB_ERROR_STATUS error_status(const std::string& error) {
   return COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
 }
 
+// The top document's window.close() as WebView2 has it: a request to the host. The binding is
+// taken and removed before the page runs; frames (which no window.close() closes) leave it.
+constexpr char kWindowCloseBinding[] = "__duvrelWindowClose";
+std::string window_close_script() {
+  return std::string(
+             "(() => {\n"
+             "  const ask = globalThis.") +
+         kWindowCloseBinding +
+         ";\n"
+         "  if (typeof ask !== 'function') return;\n"
+         "  delete globalThis." +
+         kWindowCloseBinding +
+         ";\n"
+         "  if (window.top !== window) return;\n"
+         "  Object.defineProperty(window, 'close', {value: function close() { ask(''); },\n"
+         "                                          writable: true, configurable: true});\n"
+         "})();";
+}
+
 }  // namespace
 
 void ChromiumEngine::set_up_session(const std::string& session, bool top,
@@ -44,6 +63,11 @@ void ChromiumEngine::set_up_session(const std::string& session, bool top,
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument", {{"source", signal_script()}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", devtools::browser_keys_guard_script()}});
+  if (top) {
+    devtools_->send(session, "Runtime.addBinding", {{"name", kWindowCloseBinding}});
+    devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
+                    {{"source", window_close_script()}});
+  }
   sync_scripts(session);
   devtools_->send(session, "Target.setAutoAttach",
                   {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}});
@@ -299,6 +323,20 @@ void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& 
   webview_->content_loading(navigation, widen(url));
 }
 
+// The top document asked to close its window. WebView2 then raises WindowCloseRequested (no
+// arguments) and leaves the web view as it is: closing it, and its window where that makes
+// sense, is the program's. A browser tab's own rule (a script may close only a window it
+// opened, or one with a single history entry) is not a web view's: the top document's
+// window.close() reaches the runtime through its binding (window_close_script), and a tab the
+// engine closed all the same is reported once too.
+void ChromiumEngine::on_window_close_requested(bool tab_gone) {
+  if (closed_ || !webview_ || (tab_gone && close_requested_)) return;
+  close_requested_ = true;
+  record({{"event", "window_close_requested"},
+          {"tabGone", tab_gone},
+          {"handlers", webview_->raise_window_close_requested()}});
+}
+
 void ChromiumEngine::on_console(const std::string& session, const std::string& line) {
   const RuntimeConfig& config = runtime_config();
   if (!config.console_path.empty()) {
@@ -336,6 +374,9 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
     on_screencast_frame(session, params);
   } else if (method == "Page.lifecycleEvent") {
     on_lifecycle(session, params);
+  } else if (method == "Runtime.bindingCalled" &&
+             string_member(params, "name") == kWindowCloseBinding) {
+    if (session == page_session_) on_window_close_requested(false);
   } else if (method == "Runtime.bindingCalled") {
     if (string_member(params, "name") == kSignalBinding) {
       on_signal(session, params);
@@ -412,6 +453,7 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
     }
   } else if (method == "Target.detachedFromTarget") {
     const std::string child = string_member(params, "sessionId");
+    if (!child.empty() && child == page_session_) on_window_close_requested(true);
     sessions_.erase(child);
     contexts_.forget_session(child);
   } else if (method == "Runtime.consoleAPICalled") {

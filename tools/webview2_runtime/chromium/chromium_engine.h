@@ -118,6 +118,7 @@ class ChromiumEngine final : public standin::Engine {
   // The browser's history, then `then`.
   void refresh_history(std::function<void()> then = {});
   void on_console(const std::string& session, const std::string& line);
+  void on_window_close_requested(bool tab_gone);
 
   // --- processes that end (page_failures.cpp) ---
   void on_target_crashed(const Json& params);
@@ -205,6 +206,7 @@ class ChromiumEngine final : public standin::Engine {
   bool closed_ = false;
   bool document_titled_ = false;  // the top document has a title of its own
   std::wstring address_title_;    // the browser's title for it without one
+  bool close_requested_ = false;  // the page asked to close its window; the program was told
   bool repaint_pending_ = false;  // the page's renderer went; the next frame paints it again
 };
 

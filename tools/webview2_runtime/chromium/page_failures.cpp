@@ -80,7 +80,9 @@ void ChromiumEngine::on_browser_gone(const DevTools::BrowserExit& exit) {
           {"signal", exit.signal}});
   const UINT32 pid = static_cast<UINT32>(devtools_->browser_pid());
   ComPtr<Webview> webview = webview_;
-  const bool was_open = webview && !closed_;
+  // A browser that ends after the page asked to close its window (its tab may have been the
+  // last one) has not failed the web view: the program was asked to close it.
+  const bool was_open = webview && !closed_ && !close_requested_;
   forget_page();
   // The old line may still be in the middle of telling us this: it goes once that is over.
   standin::post([old = std::shared_ptr<DevTools>(std::move(devtools_))] {});
@@ -130,6 +132,7 @@ void ChromiumEngine::forget_page() {
   loading_ = 0;
   download_targets_.clear();
   closed_ = false;
+  close_requested_ = false;
   repaint_pending_ = false;
   program_document_ = false;
   page_painted_ = false;

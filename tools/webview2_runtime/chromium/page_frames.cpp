@@ -66,14 +66,14 @@ void ChromiumEngine::on_binding_called(const std::string& session, const Json& p
       contexts_.frame_of(session, integer_member(params, "executionContextId").value_or(0));
   if (!frame_of) return;
   const std::string& frame_id = *frame_of;
-  const std::optional<devtools::PostedMessage> posted =
-      devtools::read_posted_message(string_member(params, "payload"));
+  const std::string payload = string_member(params, "payload");
+  const std::optional<devtools::PostedMessage> posted = devtools::read_posted_message(payload);
   if (!posted) return;
   std::wstring json;
   std::optional<std::wstring> text;
   if (posted->is_text) {
     text = widen(posted->body);
-    json = widen(devtools::to_wire(Json(posted->body)));
+    json = widen(devtools::to_wire(Json(std::string(posted->body))));
   } else {
     json = widen(posted->body);
   }

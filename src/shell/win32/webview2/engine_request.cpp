@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "shell/win32/request_body.h"
 #include "shell/win32/text.h"
 #include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/com_object.h"
@@ -15,24 +16,7 @@ std::string take_string(LPWSTR text) {
   return narrow(text);
 }
 
-namespace {
-
-std::vector<std::uint8_t> read_stream(IStream* stream) {
-  std::vector<std::uint8_t> out;
-  if (stream == nullptr) return out;
-  std::uint8_t chunk[16384];
-  for (;;) {
-    ULONG read = 0;
-    const HRESULT hr = stream->Read(chunk, sizeof chunk, &read);
-    out.insert(out.end(), chunk, chunk + read);
-    if (FAILED(hr) || hr == S_FALSE || read == 0) break;
-  }
-  return out;
-}
-
-}  // namespace
-
-net::Request read_request(ICoreWebView2WebResourceRequest* source) {
+net::Request read_request(ICoreWebView2WebResourceRequest* source, const EngineBridge& bridge) {
   net::Request request;
   LPWSTR text = nullptr;
   if (SUCCEEDED(source->get_Uri(&text))) request.url = take_string(text);
@@ -53,8 +37,15 @@ net::Request read_request(ICoreWebView2WebResourceRequest* source) {
       if (FAILED(iterator->MoveNext(&next)) || !next) break;
     }
   }
+  // Nothing is read of a body the bridge will not read (the local origin's), and no more than
+  // it takes of one it will.
+  const std::size_t limit = bridge.body_limit(request.url);
   ComPtr<IStream> content;
-  if (SUCCEEDED(source->get_Content(&content))) request.body = read_stream(content.Get());
+  if (limit != 0 && SUCCEEDED(source->get_Content(&content))) {
+    RequestBody body = read_request_body(content.Get(), limit);
+    request.body = std::move(body.bytes);
+    request.body_left_unread = body.left_unread;
+  }
   return request;
 }
 

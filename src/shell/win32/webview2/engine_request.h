@@ -6,6 +6,7 @@
 #include <string>
 
 #include "net/http.h"
+#include "shell/engine_bridge.h"
 #include "shell/win32/webview2/webview2_sdk.h"
 
 namespace duvrel::shell::webview2 {
@@ -14,7 +15,9 @@ namespace duvrel::shell::webview2 {
 std::string take_string(LPWSTR text);
 
 // The engine's request as the core sees it: address, method, every header, the body.
-net::Request read_request(ICoreWebView2WebResourceRequest* source);
+// The body is read only up to `bridge`'s limit for the request's address (none for the local
+// origin); a longer one is left unread, its length in body_left_unread.
+net::Request read_request(ICoreWebView2WebResourceRequest* source, const EngineBridge& bridge);
 
 // The reason phrase sent with a status ("" for statuses without a common one).
 std::wstring reason_phrase(std::uint16_t status);

@@ -22,11 +22,27 @@ std::wstring first_line(const std::optional<std::wstring>& too_old_version) {
          L") is older than Duvrel needs (" + std::wstring(kTargetBrowserVersion) + L").";
 }
 
+// When IT's variable names the runtime's folder, the loader looks only there: the dialog says
+// so, with the folder, so that IT can see why.
+std::wstring browser_folder_line() {
+  const DWORD size = GetEnvironmentVariableW(kWebView2BrowserFolderVariable, nullptr, 0);
+  if (size <= 1) return {};
+  std::wstring folder(size, L'\0');
+  folder.resize(GetEnvironmentVariableW(kWebView2BrowserFolderVariable, folder.data(), size));
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  const bool exists =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return L"The " + std::wstring(kWebView2BrowserFolderVariable) + L" variable names the folder " +
+         folder +
+         (exists ? L", which holds no usable WebView2 Runtime." : L", which does not exist.") +
+         L"\n\n";
+}
+
 std::wstring content(bool with_link, const std::optional<std::wstring>& too_old_version) {
   std::wstring link(kRuntimeDownloadUrl);
   if (with_link) link = L"<a href=\"" + link + L"\">" + link + L"</a>";
-  return first_line(too_old_version) + L"\n\n" + std::wstring(kDownloadLine) + link + L"\n\n" +
-         std::wstring(kOtherAccountLine);
+  return first_line(too_old_version) + L"\n\n" + browser_folder_line() +
+         std::wstring(kDownloadLine) + link + L"\n\n" + std::wstring(kOtherAccountLine);
 }
 
 HRESULT CALLBACK on_dialog_event(HWND, UINT notification, WPARAM, LPARAM lparam, LONG_PTR) {
@@ -55,6 +71,8 @@ void show_missing_runtime_dialog(const std::optional<std::wstring>& too_old_vers
 
 void fail_missing_runtime(const std::optional<std::wstring>& too_old_version) {
   show_missing_runtime_dialog(too_old_version);
+  // That dialog was the person's; the report goes only to standard error.
+  set_fatal_presenter(nullptr);
   // As start-up reports a failed web view: "Failed to setup app: " + "runtime error: " + text.
   fatal(std::string(kSetupFailed) + std::string(kRuntimeErrorPrefix) +
         std::string(kMissingRuntimeError));

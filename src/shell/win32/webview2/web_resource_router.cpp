@@ -105,7 +105,7 @@ HRESULT WebResourceRouter::on_requested(ICoreWebView2WebResourceRequestedEventAr
 
   handling_ = id;
   immediate_.reset();
-  bridge_->handle_request(read_request(source.Get()), std::move(responder));
+  bridge_->handle_request(read_request(source.Get(), *bridge_), std::move(responder));
   handling_.reset();
   if (immediate_) {
     net::Response response = std::move(*immediate_);

@@ -12,10 +12,17 @@
 
 #include "assets/local_scheme.h"
 #include "bridge/page_names.h"
+#include "common/fatal.h"
+#include "common/test_hooks.h"
 #include "shell/browser_arguments.h"
+#include "shell/data_folder_choice.h"
+#include "shell/shell_constants.h"
+#include "shell/startup_failure.h"
+#include "shell/win32/data_folder.h"
 #include "shell/win32/system_library.h"
 #include "shell/win32/text.h"
 #include "shell/win32/unique_handle.h"
+#include "shell/win32/webview2/data_folder_notice.h"
 #include "shell/win32/webview2/engine_request.h"
 #include "shell/win32/webview2/environment_options.h"
 #include "shell/win32/webview2/errors.h"
@@ -64,18 +71,40 @@ Result<HWND> create_host_window(HWND parent) {
   return hwnd;
 }
 
-// The entry's data folder, else the application's folder under the user's local application
-// data; none when that cannot be found (WebView2 then picks its default).
-std::optional<std::wstring> data_folder(const WindowEntry& entry,
-                                        const manifest::Manifest& app_manifest) {
-  if (entry.data_directory) return widen(*entry.data_directory);
-  const KnownFolderPathFn known_folder_path = known_folder_path_function();
-  if (known_folder_path == nullptr) return std::nullopt;
-  PWSTR local = nullptr;
-  const HRESULT hr = known_folder_path(FOLDERID_LocalAppData, 0, nullptr, &local);
-  const unique_cotaskmem<wchar_t> owner(local);
-  if (FAILED(hr) || local == nullptr) return std::nullopt;
-  return std::wstring(local) + L"\\" + widen(app_manifest.identifier);
+// The folder the web view keeps its data in, made and proved writable first (the choice is
+// shell/data_folder_choice.h's). When neither it nor the fallback can be used, the error, with
+// the fatal report's sentence set.
+Result<DataFolderChoice> data_folder(const WindowEntry& entry,
+                                     const manifest::Manifest& app_manifest) {
+  const KnownFolderPathFn lookup = test_hooks().known_folder_path != nullptr
+                                       ? test_hooks().known_folder_path
+                                       : known_folder_path_function();
+  auto chosen = choose_web_view_data_folder(entry, app_manifest, lookup);
+  if (auto* choice = std::get_if<DataFolderChoice>(&chosen)) return std::move(*choice);
+  const DataFolderFailure& failure = std::get<DataFolderFailure>(chosen);
+  set_fatal_summary(failure_in_words(startup_failure_of(failure)));
+  return make_error("web view data folder " + narrow(failure.problem.folder) + ": " +
+                    hresult_text(static_cast<HRESULT>(failure.problem.hresult)));
+}
+
+// The fatal report's sentence for a failed environment, where its code has words: a folder
+// that IT's WEBVIEW2_BROWSER_EXECUTABLE_FOLDER names and that is not there, or what went wrong
+// with the data folder (another program using it with other options, say).
+void note_creation_failure(const Error& error, const std::wstring& folder) {
+  if (!error.code || error.code->kind != SystemCode::Kind::hresult) return;
+  StartupFailure failure;
+  failure.step = StartupFailure::Step::web_view;
+  failure.hresult = error.code->value;
+  failure.path = narrow(folder);
+  wchar_t runtime[MAX_PATH + 1] = {};
+  const DWORD length = GetEnvironmentVariableW(kWebView2BrowserFolderVariable, runtime, MAX_PATH);
+  if ((failure.hresult == kFileNotFound || failure.hresult == kPathNotFound) && length > 0 &&
+      length <= MAX_PATH) {
+    failure.step = StartupFailure::Step::runtime;
+    failure.path = narrow(std::wstring_view(runtime, length));
+    failure.named_by = "the " + narrow(kWebView2BrowserFolderVariable) + " variable";
+  }
+  set_fatal_summary(failure_in_words(failure));
 }
 
 // One environment per data folder (empty: none), shared by the web views that use it. Main
@@ -210,7 +239,10 @@ Result<Unit> WebViewHost::create(bool& quit) {
   const WindowEntry& entry = entry_;
   ++generation_;
   first_navigation_completed_ = false;
-  const std::optional<std::wstring> user_data = data_folder(entry, manifest_);
+  Result<DataFolderChoice> folder = data_folder(entry, manifest_);
+  if (!folder) return folder.error();
+  if (folder->source == DataFolderChoice::Source::fallback) notify_data_folder_fallback(*folder);
+  const std::optional<std::wstring> user_data = folder->folder;
   const std::wstring key = user_data.value_or(L"");
   auto& shared = environments();
   if (auto found = shared.find(key); found != shared.end()) {
@@ -225,7 +257,10 @@ Result<Unit> WebViewHost::create(bool& quit) {
               nullptr, user_data ? user_data->c_str() : nullptr, options.Get(), handler);
         },
         [this] { return state_ == HostState::ended; }, &quit);
-    if (!environment) return environment.error();
+    if (!environment) {
+      note_creation_failure(environment.error(), key);
+      return environment.error();
+    }
     environment_ = *environment;
     shared.emplace(key, environment_);
   }

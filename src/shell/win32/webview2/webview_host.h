@@ -17,6 +17,7 @@
 #include "common/result.h"
 #include "manifest/manifest.h"
 #include "net/http.h"
+#include "shell/data_folder_choice.h"
 #include "shell/engine_bridge.h"
 #include "shell/recovery_policy.h"
 #include "shell/win32/unique_handle.h"
@@ -119,6 +120,9 @@ class WebViewHost final : public WindowWebView {
   // What end and a recreation share: every handler removed, requests the router still waits on
   // dropped, the controller closed and let go.
   void release_webview();
+  // The data went to the temporary folder: the student is told once per start, in a dialog
+  // owned by the window, once the web view is there.
+  void notify_data_folder_fallback(const DataFolderChoice& choice);
   // The environment is dead (its browser process exited): the next creation makes a new one.
   void forget_environment();
   // The web view exists and shows (or is about to show) its page.

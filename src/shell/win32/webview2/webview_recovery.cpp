@@ -193,6 +193,8 @@ void WebViewHost::ask_about_hang() {
 void WebViewHost::give_up() {
   state_ = HostState::asking;
   show_keeps_failing(parent_, policy_.report());
+  // That dialog was the person's; the report goes only to standard error.
+  set_fatal_presenter(nullptr);
   std::string message(kWebViewKeepsFailing);
   if (!policy_.recent_failures().empty()) {
     message += ": " + describe_failure(policy_.recent_failures().back());

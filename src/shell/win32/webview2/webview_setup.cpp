@@ -106,10 +106,12 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
     }
   }
 
-  // A page's window.close() ends the web view, not the application window.
+  // A page's window.close() closes Duvrel, as the user closing its window does: WebView2 asks
+  // the app to close the web view and its window where that makes sense, and for a program of
+  // one window it does. The window's closing ends the web view with it.
   auto close_handler = make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
       [this](ICoreWebView2*, IUnknown*) {
-        host_window_.reset();
+        if (HWND top = GetAncestor(parent_, GA_ROOT)) PostMessageW(top, WM_CLOSE, 0, 0);
         return S_OK;
       });
   if (auto r = events_.add_event(webview_, &ICoreWebView2::add_WindowCloseRequested,

@@ -1,0 +1,59 @@
+#include "shell/win32/fatal_dialog.h"
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <string>
+
+#include "common/fatal.h"
+#include "shell/shell_constants.h"
+#include "shell/win32/text.h"
+#include "shell/win32/webview2/task_dialog.h"
+
+namespace duvrel::shell {
+namespace {
+
+std::atomic<HWND> g_owner{nullptr};
+
+constexpr wchar_t kInstruction[] = L"Duvrel has to close";
+constexpr std::string_view kNoSummary = "Duvrel could not go on.";
+constexpr wchar_t kDetailsLabel[] = L"Details";
+
+}  // namespace
+
+void install_fatal_dialog() noexcept { set_fatal_presenter(&show_fatal_dialog); }
+
+void set_fatal_dialog_owner(HWND owner) noexcept { g_owner.store(owner); }
+
+bool desktop_visible() noexcept {
+  HWINSTA station = GetProcessWindowStation();
+  if (station == nullptr) return false;
+  USEROBJECTFLAGS flags{};
+  DWORD needed = 0;
+  if (!GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, &needed)) return false;
+  return (flags.dwFlags & WSF_VISIBLE) != 0;
+}
+
+void show_fatal_dialog(std::string_view summary, std::string_view report) noexcept {
+  if (!desktop_visible()) return;
+  HWND owner = g_owner.load();
+  if (owner != nullptr && !IsWindow(owner)) owner = nullptr;
+  const std::wstring words = widen(summary.empty() ? kNoSummary : summary);
+  const std::wstring technical = widen(report);
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_EXPANDED_BY_DEFAULT | TDF_SIZE_TO_CONTENT;
+  config.pszWindowTitle = kDialogTitle;
+  config.pszMainIcon = TD_ERROR_ICON;
+  config.pszMainInstruction = kInstruction;
+  config.pszContent = words.c_str();
+  config.pszExpandedInformation = technical.c_str();
+  config.pszExpandedControlText = kDetailsLabel;
+  config.pszCollapsedControlText = kDetailsLabel;
+  config.dwCommonButtons = TDCBF_CLOSE_BUTTON;
+  webview2::show_dialog(config, words + L"\n\n" + technical,
+                        MB_OK | MB_ICONERROR | (owner == nullptr ? MB_SYSTEMMODAL : 0));
+}
+
+}  // namespace duvrel::shell
