@@ -34,7 +34,8 @@ std::string acl(std::string_view cmd) {
 // counted as the host's.
 class PlainBridge final : public shell::EngineBridge {
  public:
-  explicit PlainBridge(const std::string& start_address) : process_(shell::BridgeProcess::make()) {
+  explicit PlainBridge(const std::string& start_address)
+      : process_(shell::StartupAssembly::builtin()) {
     shell::WebViewIdentity identity =
         shell::WebViewIdentity::of(process_->manifest.windows.front());
     identity.start_address = shell::ExternalUrl{*net::Url::parse(start_address)};
@@ -52,7 +53,7 @@ class PlainBridge final : public shell::EngineBridge {
   void release_held_requests() override { bridge_->release_held_requests(); }
 
  private:
-  std::unique_ptr<shell::BridgeProcess> process_;
+  std::unique_ptr<const shell::StartupAssembly> process_;
   std::unique_ptr<shell::WebViewBridge> bridge_;
 };
 
