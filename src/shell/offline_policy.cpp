@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "assets/local_scheme.h"
 #include "net/url.h"
 
 namespace duvrel::shell {
@@ -56,10 +57,13 @@ bool is_connectivity_failure(net::WebErrorStatus status) {
   return false;
 }
 
-OfflinePolicy::OfflinePolicy(std::string service_origin, std::string offline_page)
-    : service_origin_(std::move(service_origin)),
+OfflinePolicy::OfflinePolicy(std::string_view service_address, std::string offline_page)
+    : service_origin_(origin_of(service_address)),
       offline_origin_(origin_of(offline_page)),
       offline_page_(std::move(offline_page)) {}
+
+OfflinePolicy::OfflinePolicy(std::string_view service_address)
+    : OfflinePolicy(service_address, std::string(assets::kLocalOriginAddress) + "/") {}
 
 bool OfflinePolicy::is_service(std::string_view address) const {
   const std::string origin = origin_of(address);

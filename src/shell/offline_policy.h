@@ -69,9 +69,11 @@ class OfflinePolicy {
 
   enum class State { online, showing, waiting, probing, returning };
 
-  // `service_origin`: the only origin whose failures show the offline page ("https://host");
-  // `offline_page`: the offline page's address on the program's local origin.
-  OfflinePolicy(std::string service_origin, std::string offline_page);
+  // `service_address`: the start address, whose origin is the only one whose failures show the
+  // offline page; `offline_page`: the offline page's address.
+  OfflinePolicy(std::string_view service_address, std::string offline_page);
+  // The program's: the offline page at the root of the local origin.
+  explicit OfflinePolicy(std::string_view service_address);
 
   // A top-level navigation began (WebView2 raises it again, with the same id, for a redirect).
   void on_navigation_starting(std::uint64_t id, std::string_view address, Clock::time_point now);

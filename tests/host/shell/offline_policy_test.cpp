@@ -14,14 +14,13 @@ using Status = net::WebErrorStatus;
 using Kind = OfflineAction::Kind;
 using State = OfflinePolicy::State;
 
-constexpr const char* kService = "https://app.example.org";
 constexpr const char* kStart = "https://app.example.org/home";
 constexpr const char* kOffline = "http://duvrel.localhost/";
 
 // A policy on a fake clock, with the host's part played: navigation ids handed out as an engine
 // does, and every action taken carried out.
 struct Fixture {
-  OfflinePolicy policy{kService, kOffline};
+  OfflinePolicy policy{kStart, kOffline};
   OfflinePolicy::Clock::time_point now{};
   std::uint64_t next_id = 1;
   std::vector<std::uint64_t> probes;  // ids of the probes started
@@ -116,6 +115,11 @@ TEST(OfflinePolicy, OnlyTheServicesNavigationsShowTheOfflinePage) {
   EXPECT_EQ(f.navigate(kStart, false, Status::unknown), OfflineAction{});
   EXPECT_EQ(f.complete(99, false, Status::disconnected), OfflineAction{});
   EXPECT_EQ(f.policy.state(), State::online);
+  // The program's own policy shows the root of its local origin.
+  OfflinePolicy program(kStart);
+  program.on_navigation_starting(1, kStart, {});
+  EXPECT_EQ(program.on_navigation_completed(1, false, Status::disconnected, {}),
+            (OfflineAction{Kind::show_offline_page, "http://duvrel.localhost/"}));
 }
 
 TEST(OfflinePolicy, ProbesFollowTheDoublingScheduleUpToTheCap) {

@@ -7,6 +7,7 @@
 #include "devtools/browser_keys.h"
 #include "devtools/console_text.h"
 #include "devtools/message_entry.h"
+#include "devtools/net_errors.h"
 #include "runtime_config.h"
 
 namespace duvrel::chromium_runtime {
@@ -16,17 +17,6 @@ using standin::record;
 using standin::utf8;
 using standin::wide;
 
-COREWEBVIEW2_WEB_ERROR_STATUS error_status(const std::string& error) {
-  if (error == "net::ERR_NAME_NOT_RESOLVED")
-    return COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED;
-  if (error == "net::ERR_CONNECTION_REFUSED") return COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT;
-  if (error == "net::ERR_CONNECTION_RESET") return COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET;
-  if (error == "net::ERR_INTERNET_DISCONNECTED") return COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED;
-  if (error == "net::ERR_TIMED_OUT") return COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT;
-  if (error == "net::ERR_ABORTED") return COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED;
-  return COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
-}
-
 }  // namespace
 
 void ChromiumEngine::set_up_session(const std::string& session, bool top,
@@ -34,6 +24,7 @@ void ChromiumEngine::set_up_session(const std::string& session, bool top,
   devtools_->send(session, "Page.enable");
   devtools_->send(session, "Runtime.enable");
   devtools_->send(session, "Runtime.addBinding", {{"name", devtools::kMessageBinding}});
+  start_network(session);
   if (top) devtools_->send(session, "Page.setLifecycleEventsEnabled", {{"enabled", true}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", std::string(devtools::message_entry_script())}});
@@ -189,9 +180,14 @@ void ChromiumEngine::navigate(Webview& webview, const std::wstring& uri) {
         // A cancelled navigation was reported when it was cancelled.
         if (failure.empty() || failure == "net::ERR_ABORTED" || !webview_) return;
         const UINT64 id = navigation_ != 0 ? navigation_ : webview_->current_navigation();
+        // Its request's failure may have told of it first (page_network.cpp).
+        if (id == last_failed_navigation_) return;
+        last_failed_navigation_ = id;
         navigation_ = 0;
         loading_ = 0;
-        webview_->navigation_completed(id, false, error_status(failure));
+        webview_->navigation_completed(
+            id, false,
+            static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(devtools::web_error_status_of(failure)));
       });
 }
 
@@ -245,6 +241,8 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
   contexts_.on_event(session, method, params);
   if (method == "Fetch.requestPaused") {
     on_request_paused(params);
+  } else if (method == "Network.loadingFailed" || method == "Network.loadingFinished") {
+    on_loading_ended(method, params);
   } else if (method == "Page.screencastFrame") {
     on_screencast_frame(session, params);
   } else if (method == "Page.lifecycleEvent") {

@@ -15,6 +15,8 @@
 //   - the page's pixels arrive as screencast frames and are painted into the web view's child
 //     window, whose mouse and keyboard input go back to the page; the browser's own keys
 //     (reload, zoom) are carried out here, as the program's settings allow (page_keys.cpp);
+//   - a top document that fails, however its navigation began, ends with an unsuccessful
+//     NavigationCompleted; a switch file takes the served origins offline (page_network.cpp);
 //   - a renderer's end (Target.targetCrashed) raises ProcessFailed for the page or the frame it
 //     ran, and the browser's end ProcessFailed and the environment's BrowserProcessExited; the
 //     next environment starts a new companion and browser (page_failures.cpp).
@@ -126,6 +128,14 @@ class ChromiumEngine final : public standin::Engine {
   void fulfill(const std::string& request_id, std::int64_t status, const std::string& reason,
                const Json& headers, const std::string& body_base64);
 
+  // --- failed navigations and the offline switch (page_network.cpp) ---
+  void start_network(const std::string& session);
+  void emulate_offline(const std::string& session);
+  void watch_offline();
+  bool fail_if_offline(const std::string& request_id, const std::string& url);
+  void follow_document(const Json& paused, UINT64 navigation);
+  void on_loading_ended(const std::string& method, const Json& params);
+
   // --- downloads (page_downloads.cpp) ---
   void start_downloads();
   void on_download_begins(const Json& params);
@@ -165,6 +175,11 @@ class ChromiumEngine final : public standin::Engine {
   std::unordered_map<std::string, FrameEntry> frames_;
   UINT64 navigation_ = 0;  // the top navigation under way
   UINT64 loading_ = 0;     // the committed one whose load has not finished
+  // Top documents' requests by network id, with their navigations.
+  std::unordered_map<std::string, UINT64> followed_documents_;
+  UINT64 last_failed_navigation_ = 0;  // reported failed: not again
+  bool offline_ = false;               // the offline switch's file exists
+  bool offline_watch_ = false;
   // Before the view: it sees the view's messages to the end.
   std::unique_ptr<KeyboardInput> keyboard_;
   std::unique_ptr<ScreenView> screen_;

@@ -66,6 +66,8 @@ const RuntimeConfig& runtime_config() {
       c.close_on = standin::utf8(*v);
     if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_CRASH_ON"))
       c.crash_on = standin::utf8(*v);
+    if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_OFFLINE"))
+      c.offline_path = windows_path(*v);
     c.headed = standin::environment_variable(L"DUVREL_CHROMIUM_HEADED").has_value();
     c.browser_log = standin::environment_variable(L"DUVREL_CHROMIUM_BROWSER_LOG").has_value();
     if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_ZOOM_CONTROL"))

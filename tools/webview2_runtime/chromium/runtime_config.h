@@ -15,6 +15,10 @@
 //                               document that wrote it (the page's, or an out-of-process frame's)
 //                               is crashed with Page.crash, as often as the line appears (tests
 //                               make a page that crashes on every load this way)
+//   DUVREL_CHROMIUM_OFFLINE     while the file it names exists, requests to the served origins
+//                               fail with net::ERR_INTERNET_DISCONNECTED and documents see the
+//                               network gone (navigator.onLine false, `offline`); the program's
+//                               own answers are unaffected (page_network.cpp)
 //   DUVREL_CHROMIUM_HEADED      the browser runs headed (its own window on the display)
 //   DUVREL_CHROMIUM_BROWSER_LOG the browser's own diagnostics reach standard error
 // Tests only, to show what a setting of the program's does by running without it: "1" or "0"
@@ -41,6 +45,7 @@ struct RuntimeConfig {
   std::wstring console_path;
   std::string close_on;
   std::string crash_on;
+  std::wstring offline_path;
   bool headed = false;
   bool browser_log = false;
   std::optional<bool> zoom_control;

@@ -344,8 +344,12 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
   } else if (type == "frame_destroyed") {
     frame_destroyed(end, step, *run);
   } else if (type == "navigation") {
+    std::optional<COREWEBVIEW2_WEB_ERROR_STATUS> failure;
+    if (step.contains("fails")) {
+      failure = static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(step.at("fails").get<int>());
+    }
     const bool cancelled = webview.navigate_now(wide(step.at("uri").get<std::string>()),
-                                                step.value("user_initiated", true));
+                                                step.value("user_initiated", true), failure);
     end_step(end, {{"cancelled", cancelled}});
   } else if (type == "new_window") {
     auto args = make_com<NewWindowArgs>(wide(step.at("uri").get<std::string>()),

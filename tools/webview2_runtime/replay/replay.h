@@ -20,7 +20,8 @@
 //   frame_message         frame (id), source, "string" or "json"
 //                         -> handlers, execute_script (in the frame), top_execute_script
 //   frame_destroyed       frame (id) -> handlers, *_handlers_left
-//   navigation            uri, user_initiated [true]            -> cancelled
+//   navigation            uri, user_initiated [true], fails (a COREWEBVIEW2_WEB_ERROR_STATUS
+//                         number: the navigation ends unsuccessful with it) [none] -> cancelled
 //   new_window            uri, user_initiated [true], deferral_timeout_ms
 //                                                                 -> handled, new_window_set
 //   download              uri, result_file_path, deferral_timeout_ms

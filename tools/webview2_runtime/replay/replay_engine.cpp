@@ -18,10 +18,12 @@ class ReplayEngine final : public Engine {
     // Like WebView2, the navigation happens after Navigate returns, through the message loop.
     ComPtr<Webview> self(&webview);
     set_latest_webview(self);
-    const bool fails = config().first_navigation_fails && !first_navigation_done_;
+    std::optional<COREWEBVIEW2_WEB_ERROR_STATUS> failure;
+    if (config().first_navigation_fails && !first_navigation_done_)
+      failure = COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED;
     first_navigation_done_ = true;
-    post([self, uri, fails] {
-      if (!self->closed()) self->navigate_now(uri, false, fails);
+    post([self, uri, failure] {
+      if (!self->closed()) self->navigate_now(uri, false, failure);
     });
     if (!replay_started_) {
       replay_started_ = true;
