@@ -135,6 +135,10 @@ class ChromiumEngine final : public standin::Engine {
   bool fail_if_offline(const std::string& request_id, const std::string& url);
   void follow_document(const Json& paused, UINT64 navigation);
   void on_loading_ended(const std::string& method, const Json& params);
+  // --- test hooks: served requests made to fail, scripts run from a file (test_hooks.cpp) ---
+  bool serve_fault(const std::string& request_id, const std::string& url);
+  // Runs the text of DUVREL_CHROMIUM_EVALUATE's file in the top document whenever it appears.
+  void watch_evaluate_file();
 
   // --- downloads (page_downloads.cpp) ---
   void start_downloads();
@@ -180,6 +184,7 @@ class ChromiumEngine final : public standin::Engine {
   UINT64 last_failed_navigation_ = 0;  // reported failed: not again
   bool offline_ = false;               // the offline switch's file exists
   bool offline_watch_ = false;
+  bool evaluate_watch_ = false;
   // Before the view: it sees the view's messages to the end.
   std::unique_ptr<KeyboardInput> keyboard_;
   std::unique_ptr<ScreenView> screen_;

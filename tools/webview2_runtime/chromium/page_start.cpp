@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "chromium_engine.h"
+#include "runtime_config.h"
 
 namespace duvrel::chromium_runtime {
 
@@ -137,6 +138,10 @@ void ChromiumEngine::finish_page(Done done) {
   apply_settings();
   apply_bounds();
   start_screen();
+  if (!evaluate_watch_ && !runtime_config().evaluate_path.empty()) {
+    evaluate_watch_ = true;
+    watch_evaluate_file();
+  }
   done(S_OK);
 }
 
