@@ -133,7 +133,7 @@ class ChromiumEngine final : public standin::Engine {
   void emulate_offline(const std::string& session);
   void watch_offline();
   bool fail_if_offline(const std::string& request_id, const std::string& url);
-  void follow_document(const Json& paused, UINT64 navigation);
+  void follow_document(const Json& paused, UINT64 navigation, const std::string& url);
   void on_loading_ended(const std::string& method, const Json& params);
   // --- test hooks: served requests made to fail, scripts run from a file (test_hooks.cpp) ---
   bool serve_fault(const std::string& request_id, const std::string& url);
@@ -179,8 +179,8 @@ class ChromiumEngine final : public standin::Engine {
   std::unordered_map<std::string, FrameEntry> frames_;
   UINT64 navigation_ = 0;  // the top navigation under way
   UINT64 loading_ = 0;     // the committed one whose load has not finished
-  // Top documents' requests by network id, with their navigations.
-  std::unordered_map<std::string, UINT64> followed_documents_;
+  // Top documents' requests by network id, with their navigations and first addresses.
+  std::unordered_map<std::string, std::pair<UINT64, std::string>> followed_documents_;
   UINT64 last_failed_navigation_ = 0;  // reported failed: not again
   bool offline_ = false;               // the offline switch's file exists
   bool offline_watch_ = false;

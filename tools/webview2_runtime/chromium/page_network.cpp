@@ -64,17 +64,19 @@ bool ChromiumEngine::fail_if_offline(const std::string& request_id, const std::s
   return true;
 }
 
-void ChromiumEngine::follow_document(const Json& paused, UINT64 navigation) {
+void ChromiumEngine::follow_document(const Json& paused, UINT64 navigation,
+                                     const std::string& url) {
   const std::string network_id = string_member(paused, "networkId");
   if (network_id.empty() || navigation == 0) return;
   if (followed_documents_.size() >= kMaxFollowedDocuments) followed_documents_.clear();
-  followed_documents_[network_id] = navigation;
+  followed_documents_[network_id] = {navigation, url};
 }
 
 void ChromiumEngine::on_loading_ended(const std::string& method, const Json& params) {
   const auto found = followed_documents_.find(string_member(params, "requestId"));
   if (found == followed_documents_.end()) return;
-  const UINT64 navigation = found->second;
+  const UINT64 navigation = found->second.first;
+  const std::string url = std::move(found->second.second);
   followed_documents_.erase(found);
   if (method != "Network.loadingFailed" || !webview_) return;
   const std::string error = string_member(params, "errorText");
@@ -87,6 +89,7 @@ void ChromiumEngine::on_loading_ended(const std::string& method, const Json& par
       static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(devtools::web_error_status_of(error));
   record({{"event", "navigation_failed"},
           {"id", navigation},
+          {"url", url},
           {"error", error},
           {"status", static_cast<int>(status)}});
   webview_->navigation_completed(navigation, false, status);

@@ -94,7 +94,7 @@ void ChromiumEngine::on_request_paused(const Json& params) {
       devtools_->send("", "Fetch.failRequest", {{"requestId", id}, {"errorReason", "Aborted"}});
       return;
     }
-    follow_document(params, navigation_);
+    follow_document(params, navigation_, url);
   }
   const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = context_of(type);
   if (!webview_->filters_match(wide(url), context,
