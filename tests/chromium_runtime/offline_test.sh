@@ -114,14 +114,15 @@ evaluate() {
   printf '%s' "$1" >"$work/evaluate.js.part" && mv "$work/evaluate.js.part" "$work/evaluate.js"
   wait_for 10 test ! -e "$work/evaluate.js"
 }
-stop_program() {
+stop_program() {  # sets $stop_status
   evaluate "console.log('offline-test: close')"
-  local status=0
+  stop_status=0
   for _ in $(seq 150); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$program" 2>/dev/null; then kill "$program"; status=timeout; fi
-  wait "$program" 2>/dev/null || status=$?
+  if kill -0 "$program" 2>/dev/null; then kill "$program"; stop_status=timeout; fi
+  wait "$program" 2>/dev/null
+  local code=$?
+  [ "$stop_status" = timeout ] || stop_status=$code
   program=""
-  echo "$status"
 }
 # Milliseconds from the site coming back to the service page painted again.
 time_back() {
@@ -136,6 +137,9 @@ failed_with() {  # failed_with URL STATUS: the runtime reported that navigation 
     grep -q "\"status\":$2,"
 }
 not_offline_page() { ! offline_page_painted; }
+# How often the program navigated to URL itself (the engine's own error page also reloads when the
+# network comes back, in time: only these are the program's).
+program_navigations_to() { grep '"call":"ICoreWebView2.Navigate"' "$work/record.jsonl" | grep -cF "\"uri\":\"$1\""; }
 navigations_to_offline_page() { grep '"event":"navigation"' "$work/record.jsonl" | grep -c '"uri":"http://duvrel.localhost/"'; }
 
 run_main() {
@@ -173,6 +177,7 @@ PY
   ms=$(time_back)
   check "the service page is painted again by itself, within 5 s ($ms ms)" test "$ms" != never -a "${ms:-99999}" -lt 5000
   check "the page sees the network" console_has "offline-site: home loaded online=true"
+  check "the program went back to the start address itself" test "$(program_navigations_to "$origin/home")" = 2
   echo "figures: back after ${ms} ms"
 
   # 3. Signed in, the network goes, the user clicks a link: the offline page, then that link.
@@ -187,6 +192,7 @@ PY
   check "the link failed as disconnected" failed_with "$origin/notes.html?from=home" 11
   rm -f "$work/offline"
   check "back online, the page of that link is painted" wait_for 30 painted "$purple" 100000
+  check "the program went back to that link itself" test "$(program_navigations_to "$origin/notes.html?from=home")" = 1
   check "it is that link's page, still signed in" \
     wait_for 5 console_has "offline-site: notes loaded ?from=home session=signed-in"
   check "not the start address" test "$(console_count 'offline-site: home loaded online=true')" = 1
@@ -205,9 +211,8 @@ PY
   sleep 3
   check "and the offline page is not shown for it" test "$(navigations_to_offline_page)" = "$before"
   check "the web view shows no offline page then" not_offline_page
-  local status
-  status=$(stop_program)
-  check "the program ended normally (status $status)" test "$status" = 0
+  stop_program
+  check "the program ended normally (status $stop_status)" test "$stop_status" = 0
 }
 
 run_long() {
@@ -241,23 +246,22 @@ print(("ok" if none else "FAIL") + f": no navigation meanwhile ({len(after)})")
 sys.exit(0 if ok and each and none else 1)
 PY
   [ $? -eq 0 ] || failures=$((failures + 1))
-  local status
-  status=$(stop_program)
-  check "the program ended normally (status $status)" test "$status" = 0
+  stop_program
+  check "the program ended normally (status $stop_status)" test "$stop_status" = 0
 }
 
 run_measure() {
   local times=()
   for i in $(seq "$runs"); do
     start_program offline
-    wait_for 60 offline_page_painted || { echo "run $i: the offline page never showed"; failures=$((failures + 1)); stop_program >/dev/null; continue; }
+    wait_for 60 offline_page_painted || { echo "run $i: the offline page never showed"; failures=$((failures + 1)); stop_program; continue; }
     # Back at some point of the schedule (after the first probe), as a site would come back.
     sleep $((3 + i))
     local ms
     ms=$(time_back)
     echo "run $i: back after $ms ms"
     times+=("$ms")
-    stop_program >/dev/null
+    stop_program
   done
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print "figures: median " a[int((NR+1)/2)] " ms of " NR}'
 }
