@@ -20,7 +20,7 @@ class ReplayEngine final : public Engine {
     set_latest_webview(self);
     std::optional<COREWEBVIEW2_WEB_ERROR_STATUS> failure;
     if (config().first_navigation_fails && !first_navigation_done_)
-      failure = COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED;
+      failure = static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(*config().first_navigation_fails);
     first_navigation_done_ = true;
     post([self, uri, failure] {
       if (!self->closed()) self->navigate_now(uri, false, failure);
