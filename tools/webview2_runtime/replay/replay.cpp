@@ -8,12 +8,20 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "replay_failures.h"
 #include "webview2_runtime/objects/frames.h"
 
 namespace duvrel::standin {
 namespace {
+
+// (text a script holds, the JSON it is answered with), latest first.
+std::vector<std::pair<std::wstring, std::wstring>>& script_answers() {
+  static std::vector<std::pair<std::wstring, std::wstring>> answers;
+  return answers;
+}
 
 constexpr UINT kDefaultDeferralTimeoutMs = 5000;
 
@@ -392,6 +400,10 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
     process_failed_step(step, [end](Json outcome) { end_step(end, std::move(outcome)); });
   } else if (type == "page_hang") {
     page_hang_step(step, [end](Json outcome) { end_step(end, std::move(outcome)); });
+  } else if (type == "script_answer") {
+    script_answers().insert(script_answers().begin(), {wide(step.at("contains").get<std::string>()),
+                                                       wide(step.at("json").get<std::string>())});
+    end_step(end, Json::object());
   } else if (type == "wait") {
     post_after(step.value("ms", 0u), [end] { end_step(end, Json::object()); });
   } else if (type == "close_window") {
@@ -420,6 +432,13 @@ void next_step(const std::shared_ptr<Run>& run) {
 }
 
 }  // namespace
+
+std::wstring Replay::script_answer(const std::wstring& script) {
+  for (const auto& [contains, json] : script_answers()) {
+    if (script.find(contains) != std::wstring::npos) return json;
+  }
+  return L"null";
+}
 
 void Replay::start(ComPtr<Webview> webview) {
   const std::optional<std::wstring>& path = config().scenario_path;

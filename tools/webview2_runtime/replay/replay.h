@@ -32,6 +32,9 @@
 //   process_failed        kind, reason, exit_code, description, module, frames, repeat,
 //                         interval_ms, delay_ms (see replay_failures.h) -> raised, handlers, window
 //   page_hang             hung: scripts wait for answers until it is false -> released
+//   script_answer         contains, json: from now on ExecuteScript calls whose script holds
+//                         `contains` are answered with `json` (the latest such step first;
+//                         otherwise "null")                      -> (nothing)
 //   wait                  ms
 //   close_window          WM_CLOSE to the top-level window now
 // Every "{{invoke_key}}" in a step's texts stands for the invoke key that the host's page scripts
@@ -51,6 +54,8 @@ class Replay {
  public:
   // Reads the scenario named by DUVREL_STANDIN_SCENARIO (if any) and starts it.
   static void start(ComPtr<Webview> webview);
+  // The result an ExecuteScript of `script` gets, as JSON (script_answer steps).
+  static std::wstring script_answer(const std::wstring& script);
 };
 
 }  // namespace duvrel::standin

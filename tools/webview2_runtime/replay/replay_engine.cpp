@@ -31,10 +31,12 @@ class ReplayEngine final : public Engine {
     }
   }
 
-  HRESULT execute_script(Webview*, Frame*, const std::wstring&,
+  HRESULT execute_script(Webview*, Frame*, const std::wstring& script,
                          ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler) override {
     if (!handler) return S_OK;
-    auto answer = [handler] { handler->Invoke(S_OK, L"null"); };
+    auto answer = [handler, json = Replay::script_answer(script)] {
+      handler->Invoke(S_OK, json.c_str());
+    };
     // A hanging page answers nothing until it responds again.
     if (page_hung()) {
       hold_until_answering(std::move(answer));
