@@ -7,7 +7,6 @@
 #include "devtools/browser_keys.h"
 #include "devtools/console_text.h"
 #include "devtools/message_entry.h"
-#include "devtools/net_errors.h"
 #include "runtime_config.h"
 
 namespace duvrel::chromium_runtime {
@@ -173,22 +172,12 @@ void ChromiumEngine::reload(Webview& webview) {
 
 void ChromiumEngine::navigate(Webview& webview, const std::wstring& uri) {
   if (&webview != webview_.Get() || closed_) return;
-  devtools_->send(
-      page_session_, "Page.navigate", {{"url", utf8(uri)}},
-      [this](const Json& result, const std::string& error) {
-        const std::string failure = error.empty() ? string_member(result, "errorText") : error;
-        // A cancelled navigation was reported when it was cancelled.
-        if (failure.empty() || failure == "net::ERR_ABORTED" || !webview_) return;
-        const UINT64 id = navigation_ != 0 ? navigation_ : webview_->current_navigation();
-        // Its request's failure may have told of it first (page_network.cpp).
-        if (id == last_failed_navigation_) return;
-        last_failed_navigation_ = id;
-        navigation_ = 0;
-        loading_ = 0;
-        webview_->navigation_completed(
-            id, false,
-            static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(devtools::web_error_status_of(failure)));
-      });
+  devtools_->send(page_session_, "Page.navigate", {{"url", utf8(uri)}},
+                  [](const Json&, const std::string& error) {
+                    // A navigation that fails is told when its document's request fails, whoever
+                    // started it (page_network.cpp); one DevTools refuses outright never began.
+                    if (!error.empty()) record({{"event", "navigate_refused"}, {"error", error}});
+                  });
 }
 
 void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& frame) {

@@ -181,8 +181,7 @@ class ChromiumEngine final : public standin::Engine {
   UINT64 loading_ = 0;     // the committed one whose load has not finished
   // Top documents' requests by network id, with their navigations and first addresses.
   std::unordered_map<std::string, std::pair<UINT64, std::string>> followed_documents_;
-  UINT64 last_failed_navigation_ = 0;  // reported failed: not again
-  bool offline_ = false;               // the offline switch's file exists
+  bool offline_ = false;  // the offline switch's file exists
   bool offline_watch_ = false;
   bool evaluate_watch_ = false;
   // Before the view: it sees the view's messages to the end.

@@ -80,11 +80,8 @@ void ChromiumEngine::on_loading_ended(const std::string& method, const Json& par
   followed_documents_.erase(found);
   if (method != "Network.loadingFailed" || !webview_) return;
   const std::string error = string_member(params, "errorText");
-  // Page.navigate's answer may have told of it first.
-  if (navigation == last_failed_navigation_) return;
   if (navigation_ == navigation) navigation_ = 0;
   if (loading_ == navigation) loading_ = 0;
-  last_failed_navigation_ = navigation;
   const auto status =
       static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(devtools::web_error_status_of(error));
   record({{"event", "navigation_failed"},
