@@ -22,8 +22,6 @@ if [ "$companion" = unset ]; then
 fi
 [ -x "$companion" ] || { echo "FAIL: no companion at $companion (build the host preset's duvrel-relay first)"; exit 1; }
 work="$(mktemp -d)"
-. "$(dirname "$0")/staged_paths.sh"
-stage_companion_and_site "$work"
 cp "$exe" "$runtime" "$work/"
 display="$(cat "$session/display")"
 origin="https://$service_host"
