@@ -11,6 +11,7 @@
 #               navigates meanwhile.
 #   measure N   N starts offline, each timed from the site coming back to the service page
 #               painted (prints the times and their median).
+#   screenshot FILE  the program's window with the offline page, to FILE (the README's picture).
 set -uo pipefail
 exe="$1" runtime="$2" companion="$3" site="$4" service_host="$5" mode="${6:-main}" runs="${7:-5}"
 scripts="$(cd "$(dirname "$0")/../../scripts" && pwd)"
@@ -62,7 +63,7 @@ wait_for() {
 
 # The web view's place on the screen, from the runtime's record.
 view_geometry() {
-  grep '"event":"screen_view"' "$work/record.jsonl" | tail -n1 |
+  grep '"event":"screen_view"' "$work/record.jsonl" 2>/dev/null | tail -n1 |
     python3 -c 'import json,sys; r=json.loads(sys.stdin.read()); print(r["left"], r["top"], r["width"], r["height"])' 2>/dev/null
 }
 # How many pixels of the web view have COLOUR, in a screenshot taken now.
@@ -264,8 +265,20 @@ run_measure() {
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print "figures: median " a[int((NR+1)/2)] " ms of " NR}'
 }
 
+run_screenshot() {
+  start_program offline
+  check "the offline page is painted" wait_for 60 offline_page_painted
+  still_running
+  local window
+  window="$(DISPLAY="$display" xdotool search --onlyvisible --name '^Duvrel$' | head -n1)"
+  check "the program's window is found" test -n "$window"
+  [ -n "$window" ] && DISPLAY="$display" import -window "$window" "$runs"
+  stop_program
+}
+
 case "$mode" in
   main) run_main ;;
+  screenshot) run_screenshot ;;
   long) run_long ;;
   measure) run_measure ;;
   *) echo "unknown mode $mode"; exit 2 ;;
