@@ -229,7 +229,7 @@ shown = int(sys.argv[2])
 shown_at = next(e["t_us"] for e in record if e["seq"] == shown)
 probes = [e["t_us"] for e in record if e.get("call") == "ICoreWebView2.ExecuteScript"
           and "no-cors" in json.dumps(e)]
-failed = [e["t_us"] for e in record if e.get("event") == "offline_request"]
+failed = [e["t_us"] for e in record if e.get("event") == "offline_request" and e["seq"] > shown]
 after = [e for e in record if e.get("event") == "navigation" and e["seq"] > shown]
 starts = [(t - shown_at) / 1e6 for t in probes]
 print("figures: probes at " + ", ".join(f"{s:.1f}" for s in starts) + " s after the offline page")

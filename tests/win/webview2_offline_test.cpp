@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../standin/test_support.h"
+#include "duvrel/build_config.h"
 #include "shell/win32/webview2/webview_offline.h"
 #include "standin_webview.h"
 
@@ -126,6 +128,62 @@ TEST(Webview2Offline, AnAnswerThatIsNoProbesMakesNoNavigation) {
   ]})j");
   EXPECT_EQ(r.navigations, std::vector<std::string>{"http://duvrel.localhost/"});
   EXPECT_EQ(r.probe_times.size(), 1u);
+}
+
+// The program itself with the stand-in: its host feeds the offline page from its navigation
+// events, at start-up and again in the web view it makes after the browser process failed.
+class Webview2OfflineProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.put(std::filesystem::path(DUVREL_STANDIN_PROGRAM));
+    folder_.put(test::standin_dll());
+  }
+  // The addresses the program navigated to, and how many probes it started.
+  std::pair<std::vector<std::string>, size_t> run(const Json& steps,
+                                                  std::map<std::wstring, std::wstring> extra) {
+    folder_.write("scenario.json", Json{{"steps", steps}}.dump());
+    extra[L"DUVREL_STANDIN_RECORD"] = (folder_ / "record.jsonl").wstring();
+    extra[L"DUVREL_STANDIN_SCENARIO"] = (folder_ / "scenario.json").wstring();
+    const test::RunResult result = test::run_program(folder_ / "duvrel.exe", extra);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+    std::vector<std::string> navigations;
+    size_t probes = 0;
+    for (const Json& e : test::read_record(folder_ / "record.jsonl")) {
+      const std::string call = e.value("call", "");
+      if (call == "ICoreWebView2.Navigate") navigations.push_back(e["uri"]);
+      if (call == "CreateCoreWebView2EnvironmentWithOptions") navigations.push_back("(new)");
+      if (call == "ICoreWebView2.ExecuteScript" &&
+          e["script"].get<std::string>().find("no-cors") != std::string::npos) {
+        ++probes;
+      }
+    }
+    return {navigations, probes};
+  }
+  test::ScratchFolder folder_;
+};
+
+const std::string kService = std::string("https://") + build::kServiceHost;
+
+TEST_F(Webview2OfflineProgram, AStartWithoutANetworkShowsTheOfflinePageAndProbes) {
+  const auto [navigations, probes] = run(Json::array({{{"type", "wait"}, {"ms", 2600}}}),
+                                         {{L"DUVREL_STANDIN_FIRST_NAVIGATION_FAILS", L"11"}});
+  EXPECT_EQ(navigations,
+            (std::vector<std::string>{"(new)", kService + "/home", "http://duvrel.localhost/"}));
+  EXPECT_EQ(probes, 1u);
+}
+
+TEST_F(Webview2OfflineProgram, TheWebViewMadeAfterAFailureShowsItToo) {
+  const auto [navigations, probes] =
+      run(Json::array({{{"type", "process_failed"}, {"kind", "browser_exited"}},
+                       {{"type", "wait"}, {"ms", 300}},
+                       {{"type", "navigation"}, {"uri", kService + "/notes"}, {"fails", 13}},
+                       {{"type", "wait"}, {"ms", 300}}}),
+          {});
+  EXPECT_EQ(navigations,
+            (std::vector<std::string>{"(new)", kService + "/home", "(new)", kService + "/home",
+                                      "http://duvrel.localhost/"}));
+  EXPECT_EQ(probes, 0u);  // the first is due 2 s later
 }
 
 }  // namespace

@@ -333,7 +333,10 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
   const std::string type = step.value("type", std::string());
   auto end = std::make_shared<StepEnd>(StepEnd{run, index, type});
   // A web view the host made in place of the first one takes the steps from then on.
-  if (ComPtr<Webview> now = latest_webview(); now && now != run->webview) run->webview = now;
+  // (As pointers: mingw's ComPtr has no comparison, so `!=` would compare the two as booleans.)
+  if (ComPtr<Webview> now = latest_webview();
+      now.Get() != nullptr && now.Get() != run->webview.Get())
+    run->webview = now;
   Webview& webview = *run->webview.Get();
   if (webview.closed() && type != "wait" && type != "close_window") {
     end_step(end, {{"skipped", "web view closed"}});
