@@ -9,7 +9,7 @@ namespace duvrel::devhost {
 
 std::string cli_usage() {
   return "usage: duvrel-devhost [--headless] [--console] [--timeout SECONDS] [--browser-log]\n"
-         "                      [--serve DIR] [--crash-on TEXT] [URL]\n"
+         "                      [--serve DIR] [--crash-on TEXT] [--offline-switch FILE] [URL]\n"
          "  Shows URL (default: the service start address) in a Duvrel-like app window, with the\n"
          "  page bridge and the local origin.\n"
          "  --serve DIR     answer the service origin (https://" +
@@ -20,6 +20,10 @@ std::string cli_usage() {
          "  --timeout S     end S seconds after the first navigation (fractions allowed)\n"
          "  --browser-log   let the browser's own diagnostics through to standard error\n"
          "  --crash-on TEXT (tests) crash the page's renderer whenever a console line holds TEXT\n"
+         "  --offline-switch FILE  while FILE exists, the network is gone for the page (the\n"
+         "                  served origin fails, navigator.onLine is false)\n"
+         "  When the service cannot be reached the window shows the offline page, and goes back\n"
+         "  by itself once the service answers.\n"
          "  Ends when the window is closed. Every run uses a fresh browser profile, removed\n"
          "  at the end; downloads go to the download folder.\n";
 }
@@ -42,6 +46,10 @@ Result<CliOptions> parse_cli(const std::vector<std::string>& args) {
     } else if (a == "--crash-on") {
       if (i + 1 == args.size() || args[i + 1].empty()) return make_error("--crash-on needs a text");
       options.crash_on = args[++i];
+    } else if (a == "--offline-switch") {
+      if (i + 1 == args.size() || args[i + 1].empty())
+        return make_error("--offline-switch needs a file");
+      options.offline_switch = args[++i];
     } else if (a == "--timeout") {
       if (i + 1 == args.size()) return make_error("--timeout needs a number of seconds");
       const std::string& text = args[++i];

@@ -1,6 +1,6 @@
 // The development host's command line:
 //   duvrel-devhost [--headless] [--console] [--timeout SECONDS] [--browser-log] [--serve DIR]
-//                  [--crash-on TEXT] [URL]
+//                  [--crash-on TEXT] [--offline-switch FILE] [URL]
 #pragma once
 
 #include <chrono>
@@ -22,6 +22,8 @@ struct CliOptions {
   // A test hook: the page's renderer is crashed (Page.crash) whenever a console line contains
   // this, so that a page that crashes on every load can be made.
   std::string crash_on;
+  // While this file exists, the served origin answers as with no network (Host::set_offline).
+  std::string offline_switch;
   bool help = false;
 };
 

@@ -7,6 +7,7 @@
 #include "devtools/console_text.h"
 #include "devtools/fetch.h"
 #include "devtools/message_entry.h"
+#include "devtools/net_errors.h"
 
 namespace duvrel::devhost {
 
@@ -69,8 +70,8 @@ Result<std::unique_ptr<Host>> Host::start(shell::EngineBridge& bridge, HostOptio
   const bool headless = options.browser.headless;
   auto client = DevToolsClient::launch(options.browser);
   if (!client) return client.error();
-  std::unique_ptr<Host> host(
-      new Host(bridge, std::move(client.value()), std::move(options.served_origin), headless));
+  std::unique_ptr<Host> host(new Host(bridge, std::move(client.value()),
+                                      std::move(options.served_origin), headless, options.offline));
 
   // Interception first, so no request of a page can slip past it.
   Json patterns = Json::array();
@@ -103,11 +104,12 @@ Result<std::unique_ptr<Host>> Host::start(shell::EngineBridge& bridge, HostOptio
 }
 
 Host::Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client,
-           std::optional<ServedOrigin> served, bool headless)
+           std::optional<ServedOrigin> served, bool headless, bool offline)
     : bridge_(bridge),
       client_(std::move(client)),
       served_(std::move(served)),
-      answers_dialogs_(headless) {
+      answers_dialogs_(headless),
+      offline_(offline) {
   document_scripts_.emplace_back(devtools::message_entry_script());
   for (std::string& script : bridge_.page_scripts()) document_scripts_.push_back(std::move(script));
   client_->set_event_handler([this](const Event& event) { on_event(event); });
@@ -264,6 +266,7 @@ void Host::on_attached(const std::string& parent, const Json& params) {
       send(session, "Page.addScriptToEvaluateOnNewDocument", Json{{"source", script}});
     }
     send(session, "Runtime.addBinding", Json{{"name", devtools::kMessageBinding}});
+    if (offline_) emulate_offline(session);
     // Frames of other sites live in targets of their own, attached (paused) below this one.
     send(session, "Target.setAutoAttach", auto_attach_params());
   }
@@ -314,6 +317,10 @@ void Host::on_request_paused(const Json& params) {
     return;
   }
 
+  if (served && offline_) {
+    fail_request(request_id, devtools::kDisconnectedReason);
+    return;
+  }
   // Only the bridge reads bodies, and only as far as it says; the served origin reads none.
   net::Request r = devtools::paused_request(params, served ? 0 : bridge_.body_limit(url));
   if (served) {
@@ -354,8 +361,30 @@ void Host::answer_dropped(const std::string& request_id) {
   if (awaiting_answer_.erase(request_id) != 0) fail_request(request_id);
 }
 
-void Host::fail_request(const std::string& request_id) {
-  send("", "Fetch.failRequest", Json{{"requestId", request_id}, {"errorReason", "Failed"}});
+void Host::fail_request(const std::string& request_id, std::string_view reason) {
+  send("", "Fetch.failRequest", Json{{"requestId", request_id}, {"errorReason", reason}});
+}
+
+void Host::set_offline(bool offline) {
+  if (offline == offline_) return;
+  offline_ = offline;
+  std::vector<std::string> queue = targets_.children("");
+  while (!queue.empty()) {
+    const std::string session = std::move(queue.back());
+    queue.pop_back();
+    const TargetTracker::Session* target = targets_.find(session);
+    if (target != nullptr && holds_documents(target->type)) emulate_offline(session);
+    for (std::string& child : targets_.children(session)) queue.push_back(std::move(child));
+  }
+}
+
+void Host::emulate_offline(const std::string& session) {
+  send(session, "Network.enable", Json{{"maxPostDataSize", 0}});
+  send(session, "Network.emulateNetworkConditions",
+       Json{{"offline", offline_},
+            {"latency", 0},
+            {"downloadThroughput", -1},
+            {"uploadThroughput", -1}});
 }
 
 void Host::continue_request(const std::string& request_id) {

@@ -50,6 +50,8 @@ struct HostOptions {
   std::optional<ServedOrigin> served_origin;
   // Downloads land here without a dialog; unset leaves the browser's own behaviour.
   std::optional<std::filesystem::path> download_folder;
+  // Start with the network gone (set_offline), before the first page.
+  bool offline = false;
 };
 
 // A line a document wrote to its console ("console.log: ...") or an uncaught exception
@@ -123,6 +125,12 @@ class Host {
   // bridge (a blocked endpoint; pre-flights count too).
   void fail_next_ipc_requests(int count) { ipc_failures_left_ = count; }
 
+  // While on, requests to the served origin fail as with no network and every document sees the
+  // network gone (navigator.onLine false, `offline`; requests that would leave the machine fail
+  // too); the bridge and the local origin are answered as always. Off again, `online` fires.
+  void set_offline(bool offline);
+  bool offline() const { return offline_; }
+
   // How many windows pages asked for (and did not get) so far.
   int refused_windows() const { return targets_.refused_windows(); }
 
@@ -135,14 +143,15 @@ class Host {
 
  private:
   Host(shell::EngineBridge& bridge, std::unique_ptr<DevToolsClient> client,
-       std::optional<ServedOrigin> served, bool headless);
+       std::optional<ServedOrigin> served, bool headless, bool offline);
   void on_event(const Event& event);
   void on_attached(const std::string& parent, const Json& params);
   void on_binding_called(const std::string& session, const Json& params);
   void on_request_paused(const Json& params);
   void fulfill(const std::string& request_id, net::Response response);
   void answer_dropped(const std::string& request_id);
-  void fail_request(const std::string& request_id);
+  void fail_request(const std::string& request_id, std::string_view reason = "Failed");
+  void emulate_offline(const std::string& session);
   void continue_request(const std::string& request_id);
 
   shell::EngineBridge& bridge_;
@@ -155,6 +164,7 @@ class Host {
   devtools::FrameMap frames_;
   std::unordered_set<std::string> awaiting_answer_;  // paused requests the bridge will answer
   int ipc_failures_left_ = 0;
+  bool offline_ = false;
   ConsoleSink console_sink_;
   std::map<int, std::shared_ptr<EventObserver>> observers_;
   int next_observer_id_ = 1;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 #include "devhost/download_folder.h"
 #include "duvrel/build_config.h"
@@ -23,6 +24,11 @@ std::optional<std::string> display_problem(const CliOptions& options) {
       "virtual display (xvfb-run -a duvrel-devhost ...; scripts/run.sh starts one itself)");
 }
 
+bool offline_switch_on(const CliOptions& options) {
+  std::error_code error;
+  return !options.offline_switch.empty() && std::filesystem::exists(options.offline_switch, error);
+}
+
 std::string start_address(const CliOptions& options) {
   return options.url.empty() ? std::string(build::kServiceStartAddress) : options.url;
 }
@@ -35,6 +41,7 @@ Result<std::unique_ptr<Launch>> launch(const CliOptions& options, shell::EngineB
   host_options.browser.headless = options.headless;
   host_options.browser.browser_log = options.browser_log;
   host_options.download_folder = user_download_folder();
+  host_options.offline = offline_switch_on(options);
   if (!options.serve.empty()) {
     // The browser's profile is always a fresh folder removed at the end (BrowserProcess), so
     // files served at the production origin never reach a profile that outlives this run.

@@ -21,6 +21,9 @@ std::optional<std::string> display_problem(const CliOptions& options);
 // The address the web view starts at: the URL given, else the service start address.
 std::string start_address(const CliOptions& options);
 
+// Whether --offline-switch names a file that exists now.
+bool offline_switch_on(const CliOptions& options);
+
 struct Launch {
   std::optional<FolderOrigin> folder;  // declared before the host, which answers from it
   std::unique_ptr<Host> host;

@@ -11,17 +11,23 @@
 #include "devhost/host.h"
 #include "devhost/launch.h"
 #include "devhost/make_bridge.h"
+#include "devhost/offline_return.h"
 #include "devhost/recovery.h"
 #include "devhost/stop_signals.h"
+#include "devtools/net_errors.h"
+#include "shell/offline_policy.h"
 
 namespace {
 
 void report_load_error(const std::string& url, const duvrel::devhost::Host::FirstPage& page) {
   if (page.load_error.empty()) return;
-  // As the program would: the engine's error page shows, and the window stays.
-  std::fprintf(stderr,
-               "duvrel-devhost: %s cannot be reached (%s); the window shows the error page\n",
-               url.c_str(), page.load_error.c_str());
+  // As the program would: the offline page, or for other failures the engine's error page, and
+  // the window stays.
+  const bool offline = duvrel::shell::is_connectivity_failure(
+      duvrel::devtools::web_error_status_of(page.load_error));
+  std::fprintf(stderr, "duvrel-devhost: %s cannot be reached (%s); the window shows %s\n",
+               url.c_str(), page.load_error.c_str(),
+               offline ? "the offline page until it answers" : "the error page");
 }
 
 }  // namespace
@@ -79,12 +85,20 @@ int main(int argc, char** argv) {
       }
     });
   };
-  watch(**launched);
-  // Recoveries are told with the console; standard error keeps only the line that ends a run.
+  // Recoveries and the offline page are told with the console; standard error keeps only the
+  // line that ends a run.
   auto notice = [&options](const std::string& text) {
     if (options->console) std::printf("duvrel-devhost: %s\n", text.c_str());
     std::fflush(stdout);
   };
+  std::unique_ptr<devhost::OfflineReturn> offline;
+  auto watch_offline = [&](devhost::Launch& launch) {
+    offline.reset();
+    offline =
+        std::make_unique<devhost::OfflineReturn>(*launch.host, launch.first_page, url, notice);
+  };
+  watch(**launched);
+  watch_offline(**launched);
   auto give_up = [](const shell::ProcessFailure& failure) {
     std::fprintf(stderr, "%s\n", devhost::give_up_line(failure).c_str());
     return 1;
@@ -109,6 +123,7 @@ int main(int argc, char** argv) {
       if (action == shell::RecoveryAction::give_up) return give_up(failure);
       notice("the browser ended (" + shell::describe_failure(failure) + "); starting it again");
       page_failed.reset();
+      offline.reset();
       launched->reset();
       launched = devhost::launch(*options, *bridge, console);
       if (!launched) {
@@ -117,8 +132,11 @@ int main(int argc, char** argv) {
       }
       report_load_error(url, (*launched)->first_page);
       watch(**launched);
+      watch_offline(**launched);
       continue;
     }
+    if (!options->offline_switch.empty()) host.set_offline(devhost::offline_switch_on(*options));
+    offline->tick();
     if (std::exchange(crash_asked, false)) host.send(page.session, "Page.crash");
     if (page_failed) {
       const shell::ProcessFailure failure = *std::exchange(page_failed, std::nullopt);
@@ -131,6 +149,7 @@ int main(int argc, char** argv) {
     }
     if (!host.ready_session(page.target_id)) break;  // its window was closed
   }
+  offline.reset();
   launched->reset();  // ends the browser and removes its profile before the bridge goes
   return 0;
 }

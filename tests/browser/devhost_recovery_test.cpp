@@ -1,10 +1,7 @@
 // duvrel-devhost when Chromium's processes end under the page, as the program's policy says:
 // the page's renderers killed, the page comes back; the browser killed, a new one shows the page;
 // a page that crashes on every load, the host gives up with one line and a non-zero status.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,9 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "devhost_process.h"
 #include "harness.h"
-
-extern char** environ;
 
 namespace duvrel::browsertest {
 namespace {
@@ -25,74 +21,11 @@ using namespace std::chrono_literals;
 const std::string kSite = std::string(DUVREL_SOURCE_DIR) + "/tests/chromium_runtime/recovery_site";
 constexpr char kLoaded[] = "console.log: recovery: loaded\n";
 
-struct Devhost {
-  pid_t pid = -1;
-  int out = -1;
-  int err = -1;
-  std::string stdout_text;
-  std::string stderr_text;
-
-  explicit Devhost(const std::vector<std::string>& args) {
-    int out_pipe[2], err_pipe[2];
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    std::vector<std::string> all{DUVREL_DEVHOST_EXE, "--headless", "--console", "--serve", kSite};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out_pipe[1]);
-    ::close(err_pipe[1]);
-    out = out_pipe[0];
-    err = err_pipe[0];
-  }
-  ~Devhost() {
-    if (pid > 0 && ::kill(pid, SIGTERM) == 0) wait_exit(pid, 15s);
-    ::close(out);
-    ::close(err);
-  }
-
-  // Reads both outputs until standard output holds `count` copies of `line` (or end or timeout).
-  bool read_until(std::string_view line, int count, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (occurrences(stdout_text, line) < count) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
-      if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
-      bool open = false;
-      for (int i = 0; i < 2; ++i) {
-        if (fds[i].revents == 0) {
-          open = open || fds[i].fd >= 0;
-          continue;
-        }
-        char buffer[4096];
-        const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-        if (n > 0) {
-          (i == 0 ? stdout_text : stderr_text).append(buffer, static_cast<std::size_t>(n));
-          open = true;
-        }
-      }
-      if (!open) return false;
-    }
-    return true;
-  }
-  // The rest of both outputs, once the program has ended.
-  void read_to_end() { read_until("\x01never", 1, 10s); }
-
-  static int occurrences(const std::string& text, std::string_view what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-      ++n;
-    return n;
-  }
-};
+std::vector<std::string> args(std::vector<std::string> more) {
+  std::vector<std::string> all{"--headless", "--console", "--serve", kSite};
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
+}
 
 std::vector<pid_t> children_of(pid_t parent) {
   std::vector<pid_t> found;
@@ -143,7 +76,7 @@ void expect_page_back(const Devhost& host) {
 }
 
 TEST(DevhostRecovery, KilledRenderersAreFollowedByTheReloadedPage) {
-  Devhost host({});
+  Devhost host(args({}));
   ASSERT_GT(host.pid, 0);
   ASSERT_TRUE(host.read_until(kLoaded, 1, 60s)) << host.stdout_text << host.stderr_text;
   const pid_t browser = browser_of(host.pid);
@@ -163,7 +96,7 @@ TEST(DevhostRecovery, KilledRenderersAreFollowedByTheReloadedPage) {
 }
 
 TEST(DevhostRecovery, AKilledBrowserIsStartedAgainWithThePage) {
-  Devhost host({});
+  Devhost host(args({}));
   ASSERT_GT(host.pid, 0);
   ASSERT_TRUE(host.read_until(kLoaded, 1, 60s)) << host.stdout_text << host.stderr_text;
   const pid_t browser = browser_of(host.pid);
@@ -185,7 +118,7 @@ TEST(DevhostRecovery, AKilledBrowserIsStartedAgainWithThePage) {
 }
 
 TEST(DevhostRecovery, APageThatCrashesOnEveryLoadEndsTheHostWithOneLine) {
-  Devhost host({"--crash-on", "recovery: loaded"});
+  Devhost host(args({"--crash-on", "recovery: loaded"}));
   ASSERT_GT(host.pid, 0);
   const int status = wait_exit(host.pid, 90s);
   host.pid = -1;

@@ -91,6 +91,7 @@ TEST_F(Webview2Recovery, ALostPageRendererReloadsOrGoesBackToTheStart) {
   };
   const Case cases[] = {
       {"page shown", {}, 1, 1, 1},
+      // (A certificate error: one that shows no offline page.)
       {"first navigation never completed",
        {{L"DUVREL_STANDIN_FIRST_NAVIGATION_FAILS", L"1"}},
        0,

@@ -30,7 +30,8 @@ constexpr char kScenario[] = R"({"steps": [
   {"type": "download", "uri": "https://app.example.com/file.zip", "result_file_path": "C:\\d\\file.zip"},
   {"type": "permission", "uri": "https://app.example.com/", "kind": 6},
   {"type": "document_title", "title": "New title"},
-  {"type": "close_request"}
+  {"type": "close_request"},
+  {"type": "navigation", "uri": "https://app.example.com/down", "fails": 11}
 ]})";
 
 LRESULT CALLBACK test_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -189,6 +190,20 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
           }).Get(),
           &token),
       S_OK);
+  std::vector<std::pair<BOOL, COREWEBVIEW2_WEB_ERROR_STATUS>> completions;
+  ASSERT_EQ(webview->add_NavigationCompleted(
+                make_handler<ICoreWebView2NavigationCompletedEventHandler>(
+                    [&](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+                      BOOL success = FALSE;
+                      COREWEBVIEW2_WEB_ERROR_STATUS status{};
+                      args->get_IsSuccess(&success);
+                      args->get_WebErrorStatus(&status);
+                      completions.emplace_back(success, status);
+                      return S_OK;
+                    })
+                    .Get(),
+                &token),
+            S_OK);
   int close_requests = 0;
   ASSERT_EQ(webview->add_WindowCloseRequested(
                 make_handler<ICoreWebView2WindowCloseRequestedEventHandler>([&](ICoreWebView2*,
@@ -207,7 +222,7 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
   controller->Close();
 
   const std::vector<Json> rec = test::read_record(folder / "record.jsonl");
-  std::vector<Json> steps(14);
+  std::vector<Json> steps(15);
   for (const Json& e : rec) {
     if (e.contains("replay") && e.contains("step") && e["replay"] != "late_completion") {
       steps.at(e["step"].get<size_t>()) = e;
@@ -246,6 +261,13 @@ TEST(Webview2Standin, ReplaysEveryKindOfStepIntoTheHandlersAndRecordsTheirAnswer
   EXPECT_EQ(title, L"New title");
   EXPECT_EQ(steps[13]["handlers"], 1);
   EXPECT_EQ(close_requests, 1);
+  // The start (success), the cancelled one, and the one that fails with the scenario's status.
+  using Completion = std::pair<BOOL, COREWEBVIEW2_WEB_ERROR_STATUS>;
+  EXPECT_EQ(completions,
+            (std::vector<Completion>{{TRUE, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN},
+                                     {FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED},
+                                     {FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED}}));
+  EXPECT_EQ(steps[14]["cancelled"], false);
   EXPECT_EQ(test::index_of(rec, "replay", "end") >= 0, true);
   EXPECT_GE(test::index_of(rec, "event", "wm_close"), 0);
   // Every ExecuteScript the handlers made is also in the record as a call.

@@ -19,17 +19,6 @@ using shell::narrow;
 using shell::widen;
 using standin::record;
 
-COREWEBVIEW2_WEB_ERROR_STATUS error_status(const std::string& error) {
-  if (error == "net::ERR_NAME_NOT_RESOLVED")
-    return COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED;
-  if (error == "net::ERR_CONNECTION_REFUSED") return COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT;
-  if (error == "net::ERR_CONNECTION_RESET") return COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET;
-  if (error == "net::ERR_INTERNET_DISCONNECTED") return COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED;
-  if (error == "net::ERR_TIMED_OUT") return COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT;
-  if (error == "net::ERR_ABORTED") return COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED;
-  return COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
-}
-
 // The top document's window.close() as WebView2 has it: a request to the host. The binding is
 // taken and removed before the page runs; frames (which no window.close() closes) leave it.
 constexpr char kWindowCloseBinding[] = "__duvrelWindowClose";
@@ -57,6 +46,7 @@ void ChromiumEngine::set_up_session(const std::string& session, bool top,
   devtools_->send(session, "Runtime.enable");
   devtools_->send(session, "Runtime.addBinding", {{"name", devtools::kMessageBinding}});
   devtools_->send(session, "Runtime.addBinding", {{"name", kSignalBinding}});
+  start_network(session);
   if (top) devtools_->send(session, "Page.setLifecycleEventsEnabled", {{"enabled", true}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", std::string(devtools::message_entry_script())}});
@@ -225,17 +215,12 @@ void ChromiumEngine::reload(Webview& webview) {
 
 void ChromiumEngine::navigate(Webview& webview, const std::wstring& uri) {
   if (&webview != webview_.Get() || closed_) return;
-  devtools_->send(
-      page_session_, "Page.navigate", {{"url", narrow(uri)}},
-      [this](const Json& result, const std::string& error) {
-        const std::string failure = error.empty() ? string_member(result, "errorText") : error;
-        // A cancelled navigation was reported when it was cancelled.
-        if (failure.empty() || failure == "net::ERR_ABORTED" || !webview_) return;
-        const UINT64 id = navigation_ != 0 ? navigation_ : webview_->current_navigation();
-        navigation_ = 0;
-        loading_ = 0;
-        webview_->navigation_completed(id, false, error_status(failure));
-      });
+  devtools_->send(page_session_, "Page.navigate", {{"url", narrow(uri)}},
+                  [](const Json&, const std::string& error) {
+                    // A navigation that fails is told when its document's request fails, whoever
+                    // started it (page_network.cpp); one DevTools refuses outright never began.
+                    if (!error.empty()) record({{"event", "navigate_refused"}, {"error", error}});
+                  });
 }
 
 // A data: document, whose origin is opaque as WebView2's string documents' is: the browser asks
@@ -370,6 +355,8 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
   contexts_.on_event(session, method, params);
   if (method == "Fetch.requestPaused") {
     on_request_paused(params);
+  } else if (method == "Network.loadingFailed" || method == "Network.loadingFinished") {
+    on_loading_ended(method, params);
   } else if (method == "Page.screencastFrame") {
     on_screencast_frame(session, params);
   } else if (method == "Page.lifecycleEvent") {

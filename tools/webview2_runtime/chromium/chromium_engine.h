@@ -15,6 +15,8 @@
 //   - the page's pixels arrive as screencast frames and are painted into the web view's child
 //     window, whose mouse and keyboard input go back to the page; the browser's own keys
 //     (reload, zoom) are carried out here, as the program's settings allow (page_keys.cpp);
+//   - a top document that fails, however its navigation began, ends with an unsuccessful
+//     NavigationCompleted; a switch file takes the served origins offline (page_network.cpp);
 //   - a renderer's end (Target.targetCrashed) raises ProcessFailed for the page or the frame it
 //     ran, and the browser's end ProcessFailed and the environment's BrowserProcessExited; the
 //     next environment starts a new companion and browser (page_failures.cpp).
@@ -144,6 +146,18 @@ class ChromiumEngine final : public standin::Engine {
   void fulfill(const std::string& request_id, std::int64_t status, const std::string& reason,
                const Json& headers, const std::string& body_base64);
 
+  // --- failed navigations and the offline switch (page_network.cpp) ---
+  void start_network(const std::string& session);
+  void emulate_offline(const std::string& session);
+  void watch_offline();
+  bool fail_if_offline(const std::string& request_id, const std::string& url);
+  void follow_document(const Json& paused, UINT64 navigation, const std::string& url);
+  void on_loading_ended(const std::string& method, const Json& params);
+  // --- test hooks: served requests made to fail, scripts run from a file (test_hooks.cpp) ---
+  bool serve_fault(const std::string& request_id, const std::string& url);
+  // Runs the text of DUVREL_CHROMIUM_EVALUATE's file in the top document whenever it appears.
+  void watch_evaluate_file();
+
   // --- downloads (page_downloads.cpp) ---
   void start_downloads();
   void on_download_begins(const Json& params);
@@ -191,6 +205,11 @@ class ChromiumEngine final : public standin::Engine {
     std::int64_t current = -1;
   } history_;
   UINT64 loading_ = 0;  // the committed one whose load has not finished
+  // Top documents' requests by network id, with their navigations and first addresses.
+  std::unordered_map<std::string, std::pair<UINT64, std::string>> followed_documents_;
+  bool offline_ = false;  // the offline switch's file exists
+  bool offline_watch_ = false;
+  bool evaluate_watch_ = false;
   // Before the view: it sees the view's messages to the end.
   std::unique_ptr<KeyboardInput> keyboard_;
   std::unique_ptr<ScreenView> screen_;

@@ -95,6 +95,7 @@ void ChromiumEngine::on_request_paused(const Json& params) {
       devtools_->send("", "Fetch.failRequest", {{"requestId", id}, {"errorReason", "Aborted"}});
       return;
     }
+    follow_document(params, navigation_, url);
   }
   const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = context_of(type);
   if (!webview_->filters_match(widen(url), context,
@@ -133,6 +134,7 @@ void ChromiumEngine::on_request_paused(const Json& params) {
 void ChromiumEngine::pass_on(const std::string& request_id, const std::string& url,
                              const std::string& method) {
   if (is_served(url)) {
+    if (fail_if_offline(request_id, url) || serve_fault(request_id, url)) return;
     // The companion answers it from the folder, on the Linux side.
     devtools_->to_relay(
         {{"relay", "serve"}, {"requestId", request_id}, {"url", url}, {"method", method}});

@@ -7,6 +7,7 @@
 
 #include "chromium_engine.h"
 #include "profile_folder.h"
+#include "runtime_config.h"
 
 namespace duvrel::chromium_runtime {
 
@@ -173,6 +174,10 @@ void ChromiumEngine::finish_page(Done done) {
   apply_settings();
   apply_bounds();
   start_screen();
+  if (!evaluate_watch_ && !runtime_config().evaluate_path.empty()) {
+    evaluate_watch_ = true;
+    watch_evaluate_file();
+  }
   done(S_OK);
 }
 

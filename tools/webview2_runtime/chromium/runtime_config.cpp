@@ -47,6 +47,22 @@ std::vector<ServedFolder> parse_served(const std::wstring& text) {
   return served;
 }
 
+std::vector<AddressRule> parse_rules(const std::wstring& text) {
+  std::vector<AddressRule> rules;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(L'|', start);
+    if (end == std::wstring::npos) end = text.size();
+    const std::wstring pair = text.substr(start, end - start);
+    // The address may hold '=' in its query: the value follows the last one.
+    if (const size_t eq = pair.rfind(L'='); eq != std::wstring::npos && eq > 0) {
+      rules.push_back({shell::narrow(pair.substr(0, eq)), shell::narrow(pair.substr(eq + 1))});
+    }
+    start = end + 1;
+  }
+  return rules;
+}
+
 }  // namespace
 
 const RuntimeConfig& runtime_config() {
@@ -62,6 +78,14 @@ const RuntimeConfig& runtime_config() {
       c.close_on = shell::narrow(*v);
     if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_CRASH_ON"))
       c.crash_on = shell::narrow(*v);
+    if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_OFFLINE"))
+      c.offline_path = windows_path(*v);
+    if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_STATUS"))
+      c.statuses = parse_rules(*v);
+    if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_FORWARD"))
+      c.forwards = parse_rules(*v);
+    if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_EVALUATE"))
+      c.evaluate_path = windows_path(*v);
     c.headed = standin::environment_variable(L"DUVREL_CHROMIUM_HEADED").has_value();
     c.browser_log = standin::environment_variable(L"DUVREL_CHROMIUM_BROWSER_LOG").has_value();
     if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_ZOOM_CONTROL"))

@@ -14,7 +14,8 @@
 //   DUVREL_STANDIN_FAIL_CONTROLLER   controller creation completes with this HRESULT
 //   DUVREL_STANDIN_FAIL_VERSION      the version query fails with this HRESULT (no runtime)
 //   DUVREL_STANDIN_VERSION           the runtime version reported [kDefaultBrowserVersion]
-//   DUVREL_STANDIN_FIRST_NAVIGATION_FAILS  the first navigation never completes successfully
+//   DUVREL_STANDIN_FIRST_NAVIGATION_FAILS  the first navigation never completes successfully: it
+//                                    fails with this COREWEBVIEW2_WEB_ERROR_STATUS (a number)
 //   DUVREL_STANDIN_FIRST_VERSIONS    environment, controller, web view and settings answer only
 //                                    the first version of their interfaces (any value)
 #pragma once
@@ -52,7 +53,7 @@ struct Config {
   std::optional<HRESULT> fail_controller;
   std::optional<HRESULT> fail_version;
   std::wstring browser_version = kDefaultBrowserVersion;
-  bool first_navigation_fails = false;
+  std::optional<int> first_navigation_fails;  // the status it fails with
   bool first_versions_only = false;
 };
 const Config& config();

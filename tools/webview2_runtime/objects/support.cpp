@@ -59,8 +59,8 @@ const Config& config() {
         version && !version->empty()) {
       s.browser_version = *version;
     }
-    s.first_navigation_fails =
-        environment_variable(L"DUVREL_STANDIN_FIRST_NAVIGATION_FAILS").has_value();
+    if (auto v = environment_variable(L"DUVREL_STANDIN_FIRST_NAVIGATION_FAILS"))
+      s.first_navigation_fails = _wtoi(v->c_str());
     s.first_versions_only = environment_variable(L"DUVREL_STANDIN_FIRST_VERSIONS").has_value();
     return s;
   }();

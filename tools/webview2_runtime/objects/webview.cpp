@@ -135,7 +135,8 @@ void Webview::change_title(std::wstring title) {
   document_title_changed_.raise(static_cast<ICoreWebView2*>(this), static_cast<IUnknown*>(nullptr));
 }
 
-bool Webview::navigate_now(const std::wstring& uri, bool user_initiated, bool fails) {
+bool Webview::navigate_now(const std::wstring& uri, bool user_initiated,
+                           std::optional<COREWEBVIEW2_WEB_ERROR_STATUS> failure) {
   const UINT64 id = ++navigation_id_;
   auto starting = make_com<NavigationStartingArgs>(uri, user_initiated, id);
   navigation_starting_.raise(static_cast<ICoreWebView2*>(this), starting.Get());
@@ -145,12 +146,11 @@ bool Webview::navigate_now(const std::wstring& uri, bool user_initiated, bool fa
           {"uri", narrow(uri)},
           {"user_initiated", user_initiated},
           {"cancelled", cancelled},
-          {"fails", fails},
+          {"fails", failure.has_value()},
           {"document_scripts", script_ids_.size()},
           {"resource_filters", filters_.size()}});
-  if (fails && !cancelled) {
-    auto completed = make_com<NavigationCompletedArgs>(
-        false, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED, id);
+  if (failure && !cancelled) {
+    auto completed = make_com<NavigationCompletedArgs>(false, *failure, id);
     navigation_completed_.raise(static_cast<ICoreWebView2*>(this), completed.Get());
     return false;
   }

@@ -1,6 +1,7 @@
 // The core web view with its settings and profile.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,9 +134,10 @@ class Webview final : public Versioned<ICoreWebView2_22> {
   size_t process_failed_handlers() const { return process_failed_.size(); }
   void change_title(std::wstring title);
   // A navigation: NavigationStarting, then (unless cancelled) ContentLoading and
-  // NavigationCompleted; one that `fails` ends with an unsuccessful NavigationCompleted instead.
-  // Returns whether a handler cancelled it.
-  bool navigate_now(const std::wstring& uri, bool user_initiated, bool fails = false);
+  // NavigationCompleted; one with a `failure` ends with an unsuccessful NavigationCompleted of that
+  // status instead. Returns whether a handler cancelled it.
+  bool navigate_now(const std::wstring& uri, bool user_initiated,
+                    std::optional<COREWEBVIEW2_WEB_ERROR_STATUS> failure = std::nullopt);
   // ExecuteScript calls go here as well while a replay step collects them.
   void collect_scripts(std::vector<std::string>* sink) { script_sink_ = sink; }
   // The document-created scripts the host added, in order, and their ids.

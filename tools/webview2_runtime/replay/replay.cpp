@@ -8,12 +8,20 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "replay_failures.h"
 #include "webview2_runtime/objects/frames.h"
 
 namespace duvrel::standin {
 namespace {
+
+// (text a script holds, the JSON it is answered with), latest first.
+std::vector<std::pair<std::wstring, std::wstring>>& script_answers() {
+  static std::vector<std::pair<std::wstring, std::wstring>> answers;
+  return answers;
+}
 
 constexpr UINT kDefaultDeferralTimeoutMs = 5000;
 
@@ -325,7 +333,10 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
   const std::string type = step.value("type", std::string());
   auto end = std::make_shared<StepEnd>(StepEnd{run, index, type});
   // A web view the host made in place of the first one takes the steps from then on.
-  if (ComPtr<Webview> now = latest_webview(); now && now != run->webview) run->webview = now;
+  // (As pointers: mingw's ComPtr has no comparison, so `!=` would compare the two as booleans.)
+  if (ComPtr<Webview> now = latest_webview();
+      now.Get() != nullptr && now.Get() != run->webview.Get())
+    run->webview = now;
   Webview& webview = *run->webview.Get();
   if (webview.closed() && type != "wait" && type != "close_window") {
     end_step(end, {{"skipped", "web view closed"}});
@@ -344,8 +355,12 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
   } else if (type == "frame_destroyed") {
     frame_destroyed(end, step, *run);
   } else if (type == "navigation") {
+    std::optional<COREWEBVIEW2_WEB_ERROR_STATUS> failure;
+    if (step.contains("fails")) {
+      failure = static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(step.at("fails").get<int>());
+    }
     const bool cancelled = webview.navigate_now(widen(step.at("uri").get<std::string>()),
-                                                step.value("user_initiated", true));
+                                                step.value("user_initiated", true), failure);
     end_step(end, {{"cancelled", cancelled}});
   } else if (type == "new_window") {
     auto args = make_com<NewWindowArgs>(widen(step.at("uri").get<std::string>()),
@@ -388,6 +403,11 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
     process_failed_step(step, [end](Json outcome) { end_step(end, std::move(outcome)); });
   } else if (type == "page_hang") {
     page_hang_step(step, [end](Json outcome) { end_step(end, std::move(outcome)); });
+  } else if (type == "script_answer") {
+    script_answers().insert(
+        script_answers().begin(),
+        {widen(step.at("contains").get<std::string>()), widen(step.at("json").get<std::string>())});
+    end_step(end, Json::object());
   } else if (type == "wait") {
     post_after(step.value("ms", 0u), [end] { end_step(end, Json::object()); });
   } else if (type == "close_window") {
@@ -416,6 +436,13 @@ void next_step(const std::shared_ptr<Run>& run) {
 }
 
 }  // namespace
+
+std::wstring Replay::script_answer(const std::wstring& script) {
+  for (const auto& [contains, json] : script_answers()) {
+    if (script.find(contains) != std::wstring::npos) return json;
+  }
+  return L"null";
+}
 
 void Replay::start(ComPtr<Webview> webview) {
   const std::optional<std::wstring>& path = config().scenario_path;

@@ -20,7 +20,8 @@
 //   frame_message         frame (id), source, "string" or "json"
 //                         -> handlers, execute_script (in the frame), top_execute_script
 //   frame_destroyed       frame (id) -> handlers, *_handlers_left
-//   navigation            uri, user_initiated [true]            -> cancelled
+//   navigation            uri, user_initiated [true], fails (a COREWEBVIEW2_WEB_ERROR_STATUS
+//                         number: the navigation ends unsuccessful with it) [none] -> cancelled
 //   new_window            uri, user_initiated [true], deferral_timeout_ms
 //                                                                 -> handled, new_window_set
 //   download              uri, result_file_path, deferral_timeout_ms
@@ -31,6 +32,9 @@
 //   process_failed        kind, reason, exit_code, description, module, frames, repeat,
 //                         interval_ms, delay_ms (see replay_failures.h) -> raised, handlers, window
 //   page_hang             hung: scripts wait for answers until it is false -> released
+//   script_answer         contains, json: from now on ExecuteScript calls whose script holds
+//                         `contains` are answered with `json` (the latest such step first;
+//                         otherwise "null")                      -> (nothing)
 //   wait                  ms
 //   close_window          WM_CLOSE to the top-level window now
 // Every "{{invoke_key}}" in a step's texts stands for the invoke key that the host's page scripts
@@ -50,6 +54,8 @@ class Replay {
  public:
   // Reads the scenario named by DUVREL_STANDIN_SCENARIO (if any) and starts it.
   static void start(ComPtr<Webview> webview);
+  // The result an ExecuteScript of `script` gets, as JSON (script_answer steps).
+  static std::wstring script_answer(const std::wstring& script);
 };
 
 }  // namespace duvrel::standin

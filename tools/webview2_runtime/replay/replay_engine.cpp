@@ -22,10 +22,12 @@ class ReplayEngine final : public Engine {
     // Like WebView2, the navigation happens after Navigate returns, through the message loop.
     ComPtr<Webview> self(&webview);
     set_latest_webview(self);
-    const bool fails = config().first_navigation_fails && !first_navigation_done_;
+    std::optional<COREWEBVIEW2_WEB_ERROR_STATUS> failure;
+    if (config().first_navigation_fails && !first_navigation_done_)
+      failure = static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(*config().first_navigation_fails);
     first_navigation_done_ = true;
-    post([self, uri, fails] {
-      if (!self->closed()) self->navigate_now(uri, false, fails);
+    post([self, uri, failure] {
+      if (!self->closed()) self->navigate_now(uri, false, failure);
     });
     if (!replay_started_) {
       replay_started_ = true;
@@ -33,10 +35,12 @@ class ReplayEngine final : public Engine {
     }
   }
 
-  HRESULT execute_script(Webview*, Frame*, const std::wstring&,
+  HRESULT execute_script(Webview*, Frame*, const std::wstring& script,
                          ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler) override {
     if (!handler) return S_OK;
-    auto answer = [handler] { handler->Invoke(S_OK, L"null"); };
+    auto answer = [handler, json = Replay::script_answer(script)] {
+      handler->Invoke(S_OK, json.c_str());
+    };
     // A hanging page answers nothing until it responds again.
     if (page_hung()) {
       hold_until_answering(std::move(answer));

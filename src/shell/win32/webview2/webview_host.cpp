@@ -149,7 +149,13 @@ WebViewHost::WebViewHost(HWND parent, HWND host_window, HostServices services,
       manifest_(app_manifest),
       loader_(loader),
       host_window_(host_window),
-      services_(std::move(services)) {}
+      services_(std::move(services)) {
+  // A service on the network can be out of reach; the program's own pages cannot.
+  if (std::holds_alternative<ExternalUrl>(entry.url)) {
+    if (const std::optional<std::string> address = start_address(entry))
+      offline_ = std::make_unique<OfflineReturn>(*address);
+  }
+}
 
 WebViewHost::~WebViewHost() { end(EndReason::released); }
 
@@ -362,6 +368,7 @@ Result<Unit> WebViewHost::create_controller(const WindowEntry& entry, bool& quit
 
 void WebViewHost::release_webview() {
   events_.remove_all();
+  if (offline_) offline_->follow(nullptr);
   if (frames_) frames_->stop();
   if (theme_listener_ && IsWindow(parent_)) remove_theme_listener(parent_, *theme_listener_);
   theme_listener_.reset();

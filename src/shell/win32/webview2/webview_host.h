@@ -27,6 +27,7 @@
 #include "shell/win32/webview2/loader.h"
 #include "shell/win32/webview2/weak_guard.h"
 #include "shell/win32/webview2/web_resource_router.h"
+#include "shell/win32/webview2/webview_offline.h"
 #include "shell/win32/webview_host.h"
 #include "shell/window_entry.h"
 
@@ -164,6 +165,8 @@ class WebViewHost final : public WindowWebView {
   bool background_in_options_ = false;
 
   RecoveryPolicy policy_;
+  // The offline page and the way back from it (webview_offline.h); none without a start address.
+  std::unique_ptr<OfflineReturn> offline_;
   bool first_navigation_completed_ = false;
   HWND hang_dialog_ = nullptr;
   // Counts the web views made; answers for an earlier one are ignored.

@@ -149,6 +149,7 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
       !r) {
     return r;
   }
+  if (offline_) offline_->follow(webview_);
   auto completed_handler = make_handler<ICoreWebView2NavigationCompletedEventHandler>(
       [this, current_source](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
         // A renderer lost before any navigation succeeded gets the start address again.
@@ -157,6 +158,8 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
           first_navigation_completed_ = true;
         }
         if (services_.page_load) services_.page_load(true, current_source());
+        // Last: it may navigate to the offline page.
+        if (offline_) offline_->on_navigation_completed(args);
         return S_OK;
       });
   if (auto r = events_.add_event(webview_, &ICoreWebView2::add_NavigationCompleted,
@@ -166,13 +169,18 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
     return r;
   }
 
-  // The shell may refuse a navigation.
+  // The shell may refuse a navigation; one that proceeds is the offline page's to know of.
   auto starting_handler = make_handler<ICoreWebView2NavigationStartingEventHandler>(
       [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-        if (!services_.may_navigate || args == nullptr) return S_OK;
-        LPWSTR uri = nullptr;
-        if (FAILED(args->get_Uri(&uri))) return S_OK;
-        if (!services_.may_navigate(take_string(uri))) args->put_Cancel(TRUE);
+        if (args == nullptr) return S_OK;
+        if (services_.may_navigate) {
+          LPWSTR uri = nullptr;
+          if (SUCCEEDED(args->get_Uri(&uri)) && !services_.may_navigate(take_string(uri))) {
+            args->put_Cancel(TRUE);
+            return S_OK;
+          }
+        }
+        if (offline_) offline_->on_navigation_starting(args);
         return S_OK;
       });
   if (auto r = events_.add_event(webview_, &ICoreWebView2::add_NavigationStarting,
