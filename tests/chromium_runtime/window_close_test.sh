@@ -20,8 +20,6 @@ root="$(mktemp -d)"
 app_defaults='HKCU\Software\Wine\AppDefaults\duvrel.exe'
 "$scripts/wine-run.sh" reg add "$app_defaults" /v Version /t REG_SZ /d win10 /f >/dev/null 2>&1
 trap '"$scripts/wine-run.sh" reg delete "$app_defaults" /f >/dev/null 2>&1; rm -rf "$root"' EXIT
-. "$(dirname "$0")/staged_paths.sh"
-stage_companion_and_site "$root"
 
 failures=0
 check() {  # check DESCRIPTION COMMAND...
