@@ -379,7 +379,9 @@ void WebViewHost::release_webview() {
 }
 
 void WebViewHost::forget_environment() {
-  std::erase_if(environments(), [&](const auto& entry) { return entry.second == environment_; });
+  // By pointer: mingw-w64's ComPtr has no ==, so comparing two would compare their truth values.
+  std::erase_if(environments(),
+                [&](const auto& entry) { return entry.second.Get() == environment_.Get(); });
   environment_.Reset();
 }
 
