@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
       notice("the browser ended (" + shell::describe_failure(failure) + "); starting it again");
       page_failed.reset();
       launched->reset();
+      policy.on_creation_started();
       launched = devhost::launch(*options, *bridge, console);
       if (!launched) {
         std::fprintf(stderr, "duvrel-devhost: %s\n", launched.error().message.c_str());
