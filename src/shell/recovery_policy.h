@@ -85,11 +85,11 @@ enum class CreationStep { environment, controller };
 
 enum class RecoveryAction {
   nothing,
-  reload,              // reload the top document
-  navigate_to_start,   // the first navigation never completed: go to the start address
-  recreate,            // release controller and web view, create environment and both again
-  ask_wait_or_reload,  // show the one "page is not responding" dialog of this hang
-  give_up,             // show the "keeps failing" report, then end through the fatal report
+  reload,                // reload the top document
+  navigate_to_start,     // the first navigation never completed: go to the start address
+  recreate,              // release controller and web view, create environment and both again
+  ask_wait_or_reload,    // show the one "page is not responding" dialog of this hang
+  give_up,               // show the "keeps failing" report, then end through the fatal report
   report_start_failure,  // a creation failed for good: report it as a failed start
 };
 

@@ -218,14 +218,16 @@ TEST_F(Webview2Recovery, ClosingTheWindowWhileTheWebViewIsRemadeEndsNormally) {
 }
 
 TEST_F(Webview2Recovery, AnUnresponsivePageIsAskedAboutOncePerHang) {
-  // The first hang is waited for, the second reloaded; the event repeats during both.
+  // The first hang is waited for: reported every 200 ms long after the answer, it asks nothing
+  // more until the page has answered. The second hang is reloaded.
   test::DialogAnswerer dialogs({L"Wait", L"Reload"}, std::chrono::milliseconds(1200));
   const Json unresponsive = failure("render_unresponsive", {{"reason", "unresponsive"}});
   Json first = unresponsive, second = unresponsive;
-  first.update({{"repeat", 4}, {"interval_ms", 200}});
+  first.update({{"repeat", 20}, {"interval_ms", 200}});
   second.update({{"repeat", 2}, {"interval_ms", 200}});
   const test::RunResult result =
-      run({page_hang(true), first, wait(2000), second, wait(2000), page_hang(false), wait(300)});
+      run({page_hang(true), first, page_hang(false), wait(500), page_hang(true), second, wait(2000),
+           page_hang(false), wait(300)});
   ASSERT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
   const std::vector<test::SeenDialog> seen = dialogs.seen();
@@ -237,9 +239,9 @@ TEST_F(Webview2Recovery, AnUnresponsivePageIsAskedAboutOncePerHang) {
     EXPECT_NE(d.text.find(L"The page is not responding."), std::wstring::npos) << d.text;
   }
   const std::vector<Json> rec = record();
-  EXPECT_EQ(count(rec, "event", "process_failed"), 6u);
+  EXPECT_EQ(count(rec, "event", "process_failed"), 22u);
   EXPECT_EQ(count(rec, "call", kReload), 1u);
-  // The reload came after the second question, not the first.
+  // The reload came with the second hang, not the first.
   EXPECT_GT(test::index_of(rec, "call", kReload), test::index_of(rec, "replay", "wait"));
 }
 

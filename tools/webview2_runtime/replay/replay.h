@@ -31,6 +31,12 @@
 //   process_failed        kind, reason, exit_code, description, module, frames, repeat,
 //                         interval_ms, delay_ms (see replay_failures.h) -> raised, handlers, window
 //   page_hang             hung: scripts wait for answers until it is false -> released
+//   browser_process_exited  kind ["failed"]: only the environment's BrowserProcessExited
+//                                                                 -> handlers
+//   creation_fails        during ("environment"|"controller"), hresult, browser_exited [false]:
+//                         the next such creation fails (replay_failures.h) -> armed
+//                         Those the scenario begins with are armed before the first start, so
+//                         they fail the first start; later ones fail the next recreation.
 //   wait                  ms
 //   close_window          WM_CLOSE to the top-level window now
 // Every "{{invoke_key}}" in a step's texts stands for the invoke key that the host's page scripts
@@ -50,6 +56,8 @@ class Replay {
  public:
   // Reads the scenario named by DUVREL_STANDIN_SCENARIO (if any) and starts it.
   static void start(ComPtr<Webview> webview);
+  // Before the first start: arms the "creation_fails" steps the scenario begins with.
+  static void arm_start();
 };
 
 }  // namespace duvrel::standin
