@@ -165,6 +165,7 @@ void ChromiumEngine::visibility_changed(Controller& controller) {
 void ChromiumEngine::closed(Webview& webview) {
   if (&webview != webview_.Get() || closed_) return;
   closed_ = true;
+  stop_probe();
   screen_.reset();
   destroy_child_frames();
   if (devtools_ && !page_target_.empty()) {

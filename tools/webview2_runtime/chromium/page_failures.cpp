@@ -80,7 +80,11 @@ void ChromiumEngine::on_browser_gone(const DevTools::BrowserExit& exit) {
           {"signal", exit.signal}});
   const UINT32 pid = static_cast<UINT32>(devtools_->browser_pid());
   ComPtr<Webview> webview = webview_;
-  const bool was_open = webview && !closed_;
+  const bool was_open = webview && !closed_ && !page_waiting_;
+  // A controller still being made fails, as WebView2's creation does when its browser goes.
+  Done creating = std::exchange(page_waiting_, nullptr);
+  std::vector<ComPtr<ICoreWebView2Environment>> environments = std::move(environments_);
+  environments_.clear();
   forget_page();
   // The old line may still be in the middle of telling us this: it goes once that is over.
   standin::post([old = std::shared_ptr<DevTools>(std::move(devtools_))] {});
@@ -98,13 +102,13 @@ void ChromiumEngine::on_browser_gone(const DevTools::BrowserExit& exit) {
     failure.reason = COREWEBVIEW2_PROCESS_FAILED_REASON_UNEXPECTED;
     failure.exit_code = static_cast<int>(exit.exit_code);
   }
-  if (!webview) return;
-  ComPtr<ICoreWebView2Environment> environment;
-  webview->get_Environment(&environment);
   if (was_open) webview->raise_process_failed(failure);
-  // Only a browser that ended of its own accord with status 0 ended normally.
+  if (creating) creating(HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+  // Every environment of this browser hears of its end, whether or not it made a web view: a
+  // handler registered late on the environment still learns of it, as with WebView2. Only a
+  // browser that ended of its own accord with status 0 ended normally.
   const bool normal = exit.reported && exit.signal == 0 && exit.exit_code == 0;
-  if (environment) {
+  for (const ComPtr<ICoreWebView2Environment>& environment : environments) {
     standin::raise_browser_process_exited(environment.Get(),
                                           normal ? COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL
                                                  : COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED,
@@ -114,6 +118,7 @@ void ChromiumEngine::on_browser_gone(const DevTools::BrowserExit& exit) {
 
 void ChromiumEngine::forget_page() {
   // The next start() opens a new link and makes a new first tab.
+  stop_probe();
   link_start_.reset();
   first_tab_.reset();
   page_waiting_ = nullptr;
