@@ -30,6 +30,7 @@ check() {  # check DESCRIPTION COMMAND...
   if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
 }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+ticks() { cat "$work/console.txt" 2>/dev/null | grep -c '^console.log: recovery: tick '; }
 loads() { cat "$work/console.txt" 2>/dev/null | grep -c '^console.log: recovery: loaded$'; }
 records() { cat "$work/record.jsonl" 2>/dev/null | grep -c "$1"; }
 # wait_for SECONDS COMMAND...: polls every 20 ms; false if the program ended or time ran out.
@@ -126,6 +127,7 @@ check_page_back() {
 finish() {
   if [ "$failures" -ne 0 ]; then
     for case_dir in "$root"/*; do
+      case "$(basename "$case_dir")" in relay | site) continue ;; esac
       echo "--- $(basename "$case_dir"): console"; tail -n 20 "$case_dir/console.txt" 2>/dev/null
       echo "--- program output"; tail -n 20 "$case_dir/out.txt" 2>/dev/null
       echo "--- failures recorded"; grep '"event":"\(process_failed\|browser_gone\|browser_started\|crash_requested\)"' "$case_dir/record.jsonl" | cut -c1-300

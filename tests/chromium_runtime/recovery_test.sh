@@ -77,7 +77,6 @@ browser_case() {
 }
 
 # --- the frame's renderer crashed -------------------------------------------------------------------
-ticks() { cat "$work/console.txt" 2>/dev/null | grep -c '^console.log: recovery: tick '; }
 frame_case() {
   start_program frame "DUVREL_CHROMIUM_CRASH_ON=recovery-frame: loaded"
   wait_for 120 records_at_least '"event":"process_failed"' 1
