@@ -22,10 +22,12 @@ take_focus="$(dirname "$0")/take_focus.py"
 limit_s=45
 
 browsers() { records '"event":"browser_started"'; }
-# The newest browser has painted the page: a first frame recorded after its start.
+# A browser started after the last kill has painted the page: a first frame recorded after its
+# start, and the page's colour on the screen.
 painted_by_newest() {
-  awk '/"event":"browser_started"/{b=NR} /"event":"first_paint"/{p=NR} END{exit !(b>0 && p>b)}' \
-    "$work/record.jsonl" 2>/dev/null && [ "$(page_pixel)" = "#E0F2E9" ]
+  [ "$(browsers)" -gt "$browsers_at_kill" ] &&
+    awk '/"event":"browser_started"/{b=NR} /"event":"first_paint"/{p=NR} END{exit !(b>0 && p>b)}' \
+      "$work/record.jsonl" 2>/dev/null && [ "$(page_pixel)" = "#E0F2E9" ]
 }
 # What a kill led to: painted, error (the dialog is up), ended (the program is gone), or nothing.
 outcome() {
@@ -37,7 +39,6 @@ outcome() {
     echo painted
   fi
 }
-settled() { [ -n "$(outcome)" ]; }
 
 # Runs one kill case; sets $result (the outcome, "black" for none) and $ms (from the last kill to
 # the outcome) and leaves the program ended. $1: case name, $2: delay before the first kill (s), $3: delay before killing the
@@ -51,20 +52,23 @@ kill_run() {
   else
     wait_for 120 loads_at_least 1 || { result=never-loaded ms=0; stop_program; return; }
   fi
-  local old
-  old="$(browser_pid)"
-  kill -9 "$old"
+  browsers_at_kill="$(browsers)"
+  kill -9 "$(browser_pid)"
   killed="$(now_ms)"
   if [ "$second" != - ]; then
-    wait_for 60 bash -c "[ \"\$(grep -c '\"event\":\"browser_started\"' '$work/record.jsonl')\" -ge 2 ]"
+    wait_for 60 records_at_least '"event":"browser_started"' 2
     sleep "$second"
+    browsers_at_kill="$(browsers)"
     kill -9 "$(browser_pid)"
     killed="$(now_ms)"
   fi
-  wait_for "$limit_s" settled
-  result="$(outcome)"
-  result="${result:-black}"
+  result=""
+  while [ -z "$result" ] && [ $(($(now_ms) - killed)) -lt $((limit_s * 1000)) ]; do
+    result="$(outcome)"
+    [ -n "$result" ] || sleep 0.1
+  done
   ms=$(($(now_ms) - killed))
+  result="${result:-black}"
   case "$result" in
     painted)
       stop_program
