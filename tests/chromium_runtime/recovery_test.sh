@@ -44,6 +44,11 @@ renderers_case() {
   stop_program
   local status=$?
   check "[renderers] the program ended normally when closed ($status)" test "$status" = 0
+  # The runtime's download folder for the run is gone with it.
+  local folder
+  folder="$(grep '"event":"download_folder_removed"' "$work/record.jsonl" | sed 's/.*"path":"C:\\\\\([^"]*\)".*/\1/; s#\\\\#/#g')"
+  check "[renderers] the runtime removed its download folder ($folder)" \
+    bash -c "[ -n '$folder' ] && [ ! -e '$session/prefix/drive_c/$folder' ]"
 }
 
 # --- the browser killed -----------------------------------------------------------------------------

@@ -57,8 +57,6 @@ using standin::Webview;
 
 class ChromiumEngine final : public standin::Engine {
  public:
-  // When the runtime is unloaded, at the program's end.
-  ~ChromiumEngine() override { remove_download_folder(); }
   void warm_up() override;
   void start(Done done) override;
   void environment_created(ICoreWebView2Environment* environment) override;

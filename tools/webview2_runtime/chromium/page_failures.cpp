@@ -1,7 +1,9 @@
 // Processes that end: a renderer (Target.targetCrashed, which needs target discovery on) becomes
 // ProcessFailed for the page or for the out-of-process frame it ran, and the browser's end
 // ProcessFailed plus the environment's BrowserProcessExited. The exit code of a renderer is the
-// signal that ended it (errorCode: 9 after kill -9), as Chromium on Linux reports it.
+// signal that ended it (errorCode: 9 after kill -9), as Chromium on Linux reports it; one that
+// ran out of memory is reported so when the companion heard the renderer say it (its status is
+// only "crashed" on Linux).
 #include <cstdio>
 #include <utility>
 
@@ -40,6 +42,9 @@ void ChromiumEngine::on_target_crashed(const Json& params) {
   if (!crash || !webview_ || closed_) return;
   standin::ProcessFailure failure;
   failure.reason = failed_reason(crash->reason);
+  if (devtools_->take_out_of_memory() && crash->reason != devtools::ProcessEnd::terminated) {
+    failure.reason = COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY;
+  }
   failure.exit_code = static_cast<int>(crash->exit_code);
   if (crash->target_id == page_target_) {
     failure.kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
