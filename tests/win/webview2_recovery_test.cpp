@@ -31,6 +31,13 @@ Json failure(const std::string& kind, Json extra = Json::object()) {
   return step;
 }
 Json wait(int ms) { return {{"type", "wait"}, {"ms", ms}}; }
+Json creation_fails(const std::string& during, const std::string& hresult,
+                    bool browser_exited = false) {
+  return {{"type", "creation_fails"},
+          {"during", during},
+          {"hresult", hresult},
+          {"browser_exited", browser_exited}};
+}
 Json page_hang(bool hung) { return {{"type", "page_hang"}, {"hung", hung}}; }
 
 // Every add_ before `before` whose token has no remove_ before `before`.
@@ -203,6 +210,102 @@ TEST_F(Webview2Recovery, ALostBrowserProcessIsReplacedInTheSameWindow) {
   ASSERT_GE(end, 0);
   EXPECT_FALSE(rec[start]["window"].is_null());
   EXPECT_EQ(rec[start]["window"], rec[end]["window"]);
+}
+
+// A creation that fails because the browser went away, at the first start or while the web
+// view is made again after a failure, is one more browser failure: the web view is made again.
+TEST_F(Webview2Recovery, ACreationTheBrowserWentAwayFromIsMadeAgain) {
+  struct Case {
+    const char* name;
+    std::vector<Json> steps;
+    size_t environments;  // creations asked for
+    size_t made;          // controllers made
+  };
+  // Set-up steps the scenario begins with apply to the first start; after a first step, to the
+  // recreation the browser's failure asks for.
+  const Json browser_gone = failure("browser_exited");
+  const Case cases[] = {
+      {"environment, first start", {creation_fails("environment", "8007139F"), wait(300)}, 2, 1},
+      {"controller, first start", {creation_fails("controller", "80004004"), wait(300)}, 2, 1},
+      {"controller, first start, its browser's exit told first",
+       {creation_fails("controller", "80004005", true), wait(300)},
+       2,
+       1},
+      {"environment, recreation",
+       {wait(100), creation_fails("environment", "8007139F"), browser_gone, wait(1000)},
+       3,
+       2},
+      {"controller, recreation, its browser's exit told first",
+       {wait(100), creation_fails("controller", "80004005", true), browser_gone, wait(1000)},
+       3,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::DialogAnswerer dialogs({L"Close"});
+    const test::RunResult result = run(Json(c.steps));
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+    EXPECT_EQ(result.stderr_text, "");
+    EXPECT_TRUE(dialogs.seen().empty());
+    const std::vector<Json> rec = record();
+    EXPECT_EQ(count(rec, "call", kEnvironment), c.environments);
+    EXPECT_EQ(count(rec, "event", "controller_created"), c.made);
+    const auto navigations = test::entries_with(rec, "call", kNavigate);
+    ASSERT_EQ(navigations.size(), c.made);
+    EXPECT_EQ(navigations.back()["uri"], kStart);
+    EXPECT_EQ(count(rec, "event", "wm_close"), 1u);  // the scenario ran to its end
+  }
+}
+
+// Access denied, a missing file: making it again would fail the same way. One attempt, and the
+// failed start is reported.
+TEST_F(Webview2Recovery, ACreationRetryingCannotHelpIsReportedAtOnce) {
+  for (const char* hresult : {"80070005", "80070002"}) {
+    SCOPED_TRACE(hresult);
+    const test::RunResult result = run({creation_fails("controller", hresult), wait(300)});
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, kFailFast) << std::hex << result.exit_code;
+    const std::vector<Json> rec = record();
+    EXPECT_EQ(count(rec, "call", kEnvironment), 1u);
+    EXPECT_EQ(count(rec, "event", "controller_created"), 0u);
+  }
+}
+
+// The environment's BrowserProcessExited is the backstop: with no ProcessFailed before it, the
+// web view is made again all the same.
+TEST_F(Webview2Recovery, TheBrowsersExitAloneMakesTheWebViewAgain) {
+  const test::RunResult result = run({{{"type", "browser_process_exited"}}, wait(1000)});
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = record();
+  EXPECT_EQ(count(rec, "event", "process_failed"), 0u);
+  const auto exits = test::entries_with(rec, "event", "browser_process_exited");
+  ASSERT_EQ(exits.size(), 1u);
+  EXPECT_EQ(exits[0]["handlers"], 1);
+  EXPECT_EQ(count(rec, "call", kEnvironment), 2u);
+  EXPECT_EQ(count(rec, "event", "controller_created"), 2u);
+  EXPECT_EQ(count(rec, "call", kNavigate), 2u);
+  EXPECT_EQ(tokens_left(rec, rec.size()), std::vector<std::string>{});
+}
+
+// A new web view whose first navigation never starts (no event at all) is made again once the
+// watchdog's time has passed: the window is not left without a page.
+TEST_F(Webview2Recovery, AFirstNavigationThatNeverStartsMakesTheWebViewAgain) {
+  // (The program gets 60 s in all.)
+  const test::RunResult result = run({{{"type", "hold_navigations"}}, wait(300)});
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = record();
+  EXPECT_EQ(count(rec, "event", "navigation_held"), 1u);
+  const auto environments = test::entries_with(rec, "call", kEnvironment);
+  ASSERT_EQ(environments.size(), 2u);
+  const double waited_s =
+      (environments[1]["t_us"].get<double>() - environments[0]["t_us"].get<double>()) / 1e6;
+  EXPECT_GE(waited_s, 30.0);
+  EXPECT_LT(waited_s, 40.0);
+  EXPECT_EQ(count(rec, "call", kNavigate), 2u);
+  EXPECT_EQ(count(rec, "event", "wm_close"), 1u);
 }
 
 TEST_F(Webview2Recovery, ClosingTheWindowWhileTheWebViewIsRemadeEndsNormally) {

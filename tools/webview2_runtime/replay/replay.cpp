@@ -393,6 +393,8 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
     browser_process_exited_step(step, [end](Json outcome) { end_step(end, std::move(outcome)); });
   } else if (type == "creation_fails") {
     creation_fails_step(step, [end](Json outcome) { end_step(end, std::move(outcome)); });
+  } else if (type == "hold_navigations") {
+    hold_navigations_step(step, [end](Json outcome) { end_step(end, std::move(outcome)); });
   } else if (type == "wait") {
     post_after(step.value("ms", 0u), [end] { end_step(end, Json::object()); });
   } else if (type == "close_window") {
@@ -434,7 +436,11 @@ std::optional<Json> read_scenario(const std::wstring& path) {
   return scenario;
 }
 
-// The "creation_fails" steps the scenario begins with, armed before the first start.
+// The set-up steps the scenario begins with, armed before the first start.
+bool set_up_step(const Json& step) {
+  const std::string type = step.value("type", std::string());
+  return type == "creation_fails" || type == "hold_navigations";
+}
 size_t& steps_armed_at_start() {
   static size_t count = 0;
   return count;
@@ -449,15 +455,21 @@ void Replay::arm_start() {
   if (!scenario) return;
   const Json& steps = (*scenario)["steps"];
   size_t& armed = steps_armed_at_start();
-  while (armed < steps.size() && steps[armed].value("type", std::string()) == "creation_fails") {
+  while (armed < steps.size() && set_up_step(steps[armed])) {
     const size_t index = armed++;
+    const std::string type = steps[index]["type"].get<std::string>();
+    auto done = [index, type](Json outcome) {
+      outcome["replay"] = type;
+      outcome["step"] = index;
+      outcome["at_start"] = true;
+      record(std::move(outcome));
+    };
     try {
-      creation_fails_step(steps[index], [index](Json outcome) {
-        outcome["replay"] = "creation_fails";
-        outcome["step"] = index;
-        outcome["at_start"] = true;
-        record(std::move(outcome));
-      });
+      if (type == "creation_fails") {
+        creation_fails_step(steps[index], done);
+      } else {
+        hold_navigations_step(steps[index], done);
+      }
     } catch (const std::exception& e) {
       record({{"replay", "error"}, {"step", index}, {"error", e.what()}});
     }

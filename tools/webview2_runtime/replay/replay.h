@@ -35,8 +35,10 @@
 //                                                                 -> handlers
 //   creation_fails        during ("environment"|"controller"), hresult, browser_exited [false]:
 //                         the next such creation fails (replay_failures.h) -> armed
-//                         Those the scenario begins with are armed before the first start, so
-//                         they fail the first start; later ones fail the next recreation.
+//   hold_navigations      count [1]: the next navigations the host asks for never start -> held
+//                         The creation_fails and hold_navigations steps the scenario begins with
+//                         are armed before the first start, so they apply to the first web view;
+//                         later ones to the next recreation.
 //   wait                  ms
 //   close_window          WM_CLOSE to the top-level window now
 // Every "{{invoke_key}}" in a step's texts stands for the invoke key that the host's page scripts
@@ -56,7 +58,7 @@ class Replay {
  public:
   // Reads the scenario named by DUVREL_STANDIN_SCENARIO (if any) and starts it.
   static void start(ComPtr<Webview> webview);
-  // Before the first start: arms the "creation_fails" steps the scenario begins with.
+  // Before the first start: arms the set-up steps the scenario begins with.
   static void arm_start();
 };
 

@@ -42,6 +42,7 @@ class ReplayEngine final : public Engine {
   }
 
   void navigate(Webview& webview, const std::wstring& uri) override {
+    if (take_held_navigation()) return;
     // Like WebView2, the navigation happens after Navigate returns, through the message loop.
     ComPtr<Webview> self(&webview);
     set_latest_webview(self);

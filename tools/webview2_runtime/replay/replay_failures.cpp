@@ -117,6 +117,11 @@ void raise_next(const std::shared_ptr<Raising>& r) {
   post_after(r->interval_ms, [r] { raise_next(r); });
 }
 
+int& navigations_to_hold() {
+  static int count = 0;
+  return count;
+}
+
 std::optional<CreationFailure>& armed(bool controller) {
   static std::optional<CreationFailure> environment, controller_creation;
   return controller ? controller_creation : environment;
@@ -199,6 +204,18 @@ void creation_fails_step(const Json& step, std::function<void(Json)> done) {
 
 std::optional<CreationFailure> take_creation_failure(bool controller) {
   return std::exchange(armed(controller), std::nullopt);
+}
+
+void hold_navigations_step(const Json& step, std::function<void(Json)> done) {
+  navigations_to_hold() = step.value("count", 1);
+  done({{"held", navigations_to_hold()}});
+}
+
+bool take_held_navigation() {
+  if (navigations_to_hold() <= 0) return false;
+  --navigations_to_hold();
+  record({{"event", "navigation_held"}});
+  return true;
 }
 
 }  // namespace duvrel::standin

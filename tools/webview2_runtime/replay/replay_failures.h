@@ -50,4 +50,10 @@ struct CreationFailure {
 };
 std::optional<CreationFailure> take_creation_failure(bool controller);
 
+// Step "hold_navigations": count [1]: the next `count` navigations the host asks for never start
+// (no event at all, as from an engine that has silently lost its browser). `done` gets {"held"}.
+void hold_navigations_step(const Json& step, std::function<void(Json)> done);
+// Whether this navigation is one of them (then it is dropped).
+bool take_held_navigation();
+
 }  // namespace duvrel::standin
