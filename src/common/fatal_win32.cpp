@@ -1,9 +1,9 @@
 #include "common/fatal_win32.h"
 
-#include <atomic>
 #include <string>
 
 #include "common/fatal.h"
+#include "common/test_hooks.h"
 
 namespace duvrel::detail {
 namespace {
@@ -16,19 +16,15 @@ HRESULT WINAPI set_wer_flags(DWORD flags) {
   return set != nullptr ? set(flags) : E_NOTIMPL;
 }
 
-std::atomic<WerFlagsSetter> g_wer_flags_setter{&set_wer_flags};
-
 }  // namespace
-
-WerFlagsSetter replace_wer_flags_setter(WerFlagsSetter setter) noexcept {
-  return g_wer_flags_setter.exchange(setter);
-}
 
 void fail_fast() noexcept {
   // A fatal failure ends without a dialog: fail-fast goes straight to Windows Error Reporting,
   // which would otherwise offer its "stopped working" window. Its result does not matter: the
   // process ends either way.
-  if (WerFlagsSetter set_flags = g_wer_flags_setter.load()) (void)set_flags(kWerFaultReportingNoUi);
+  const WerFlagsSetter set_flags =
+      test_hooks().set_wer_flags != nullptr ? test_hooks().set_wer_flags : &set_wer_flags;
+  (void)set_flags(kWerFaultReportingNoUi);
   // FAST_FAIL_FATAL_APP_EXIT (7) through the fail-fast interrupt: the process ends at once with
   // STATUS_STACK_BUFFER_OVERRUN, no handlers run. mingw-w64 10 has no __fastfail intrinsic.
   asm volatile("int $0x29" ::"c"(7));

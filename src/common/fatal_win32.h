@@ -9,10 +9,7 @@ namespace duvrel::detail {
 // (werapi.h names the flag; mingw-w64's copy lacks it.)
 inline constexpr DWORD kWerFaultReportingNoUi = 0x20;
 
-// The call fail_fast makes with that flag: WerSetFlags in the program.
+// The call fail_fast makes with that flag: WerSetFlags (a test's through test_hooks()).
 using WerFlagsSetter = HRESULT(WINAPI*)(DWORD flags);
-
-// Replaces the setter fail_fast calls, for tests that watch the call; returns the previous one.
-WerFlagsSetter replace_wer_flags_setter(WerFlagsSetter setter) noexcept;
 
 }  // namespace duvrel::detail

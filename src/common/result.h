@@ -17,6 +17,8 @@ struct SystemCode {
   enum class Kind { hresult, os_error };
   Kind kind;
   std::uint32_t value;
+  // The call that reported it, where the caller names one ("add_NavigationCompleted").
+  std::string_view call = {};
 };
 
 struct Error {

@@ -7,16 +7,16 @@
 
 #include "duvrel/build_config.h"
 #include "net/url.h"
-#include "shell/bridge_process.h"
+#include "shell/startup_assembly.h"
 
 namespace duvrel::devhost {
 namespace {
 
-// Owns the process's parts, which the web view's bridge borrows, for as long as the host runs.
+// Owns the start-up assembly, which the web view's bridge borrows, for as long as the host runs.
 class DevhostBridge final : public shell::EngineBridge {
  public:
-  DevhostBridge(std::unique_ptr<shell::BridgeProcess> process, shell::WebViewIdentity identity)
-      : process_(std::move(process)), bridge_(process_->make_bridge(std::move(identity))) {}
+  DevhostBridge(std::unique_ptr<const shell::StartupAssembly> app, shell::WebViewIdentity identity)
+      : app_(std::move(app)), bridge_(app_->make_bridge(std::move(identity))) {}
 
   std::vector<std::string> page_scripts() const override { return bridge_->page_scripts(); }
   shell::RequestHandling handle_request(net::Request request, net::Responder responder) override {
@@ -29,16 +29,16 @@ class DevhostBridge final : public shell::EngineBridge {
   void release_held_requests() override { bridge_->release_held_requests(); }
 
  private:
-  std::unique_ptr<shell::BridgeProcess> process_;
+  std::unique_ptr<const shell::StartupAssembly> app_;
   std::unique_ptr<shell::WebViewBridge> bridge_;
 };
 
 }  // namespace
 
 std::unique_ptr<shell::EngineBridge> make_bridge(const std::string& start_address) {
-  auto process = shell::BridgeProcess::make();
+  auto app = shell::StartupAssembly::builtin();
   // The main window's entry, with the address this host starts at instead of the service's.
-  const shell::WindowEntry& main = process->manifest.windows.front();
+  const shell::WindowEntry& main = app->manifest.windows.front();
   shell::WebViewIdentity identity = shell::WebViewIdentity::of(main);
   if (auto url = net::Url::parse(start_address)) {
     identity.start_address = shell::ExternalUrl{std::move(url).value()};
@@ -46,7 +46,7 @@ std::unique_ptr<shell::EngineBridge> make_bridge(const std::string& start_addres
     std::fprintf(stderr, "duvrel-devhost: %s is not a URL; the local origin answers for %s\n",
                  start_address.c_str(), build::kServiceStartAddress);
   }
-  return std::make_unique<DevhostBridge>(std::move(process), std::move(identity));
+  return std::make_unique<DevhostBridge>(std::move(app), std::move(identity));
 }
 
 }  // namespace duvrel::devhost

@@ -1,5 +1,5 @@
-// The one place where the development host gets its bridge: replace make_bridge.cpp to plug in
-// the core's real bridge.
+// The development host's bridge: the core's WebViewBridge, from the program's own start-up
+// assembly.
 #pragma once
 
 #include <memory>

@@ -7,9 +7,6 @@
 namespace duvrel::shell {
 namespace {
 
-// Autoplay without a gesture is a fixed web view attribute.
-constexpr bool kAutoplayWithoutGesture = true;
-
 std::string proxy_argument(const net::Url& proxy) {
   // The URL parser drops a port equal to the scheme's default, so put it back for the switch.
   const std::uint16_t port = proxy.port().value_or(proxy.scheme() == "http" ? 80 : 1080);
@@ -21,8 +18,8 @@ std::string proxy_argument(const net::Url& proxy) {
 
 std::string browser_arguments(const WindowEntry& entry) {
   if (entry.additional_browser_args) return *entry.additional_browser_args;
-  std::string arguments(kDisableFeaturesArgument);
-  if (kAutoplayWithoutGesture) arguments += kAutoplayArgument;
+  // Autoplay without a gesture is a fixed attribute of the web view.
+  std::string arguments = std::string(kDisableFeaturesArgument) + std::string(kAutoplayArgument);
   if (entry.proxy_url &&
       (entry.proxy_url->scheme() == "http" || entry.proxy_url->scheme() == "socks5")) {
     arguments += proxy_argument(*entry.proxy_url);

@@ -14,7 +14,7 @@
 
 #include "devtools/base64.h"
 #include "harness.h"
-#include "shell/bridge_process.h"
+#include "shell/startup_assembly.h"
 
 namespace duvrel::browsertest {
 namespace {
@@ -82,7 +82,7 @@ Result<Timings> measure(shell::EngineBridge& bridge, bool with_scripts, int runs
 }
 
 int cost(int runs) {
-  auto process = shell::BridgeProcess::make();
+  auto process = shell::StartupAssembly::builtin();
   LoopbackServer server;
   shell::WebViewIdentity identity = shell::WebViewIdentity::of(process->manifest.windows.front());
   identity.start_address = shell::ExternalUrl{*net::Url::parse(server.url("127.0.0.1", "/"))};
@@ -128,7 +128,7 @@ int cost(int runs) {
 }
 
 int screenshots(const std::filesystem::path& dir) {
-  auto process = shell::BridgeProcess::make();
+  auto process = shell::StartupAssembly::builtin();
   auto bridge = process->make_bridge(shell::WebViewIdentity::of(process->manifest.windows.front()));
   auto host = devhost::Host::start(*bridge, test_host_options());
   if (!host) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "shell/bridge_process.h"
+#include "shell/startup_assembly.h"
 #include "shell/webview_bridge.h"
 
 namespace duvrel::browsertest {
@@ -36,7 +36,7 @@ class RecordingBridge final : public shell::EngineBridge {
   };
 
   explicit RecordingBridge(const std::string& start_address)
-      : process_(shell::BridgeProcess::make()) {
+      : process_(shell::StartupAssembly::builtin()) {
     shell::WebViewIdentity identity =
         shell::WebViewIdentity::of(process_->manifest.windows.front());
     identity.start_address = shell::ExternalUrl{*net::Url::parse(start_address)};
@@ -100,11 +100,11 @@ class RecordingBridge final : public shell::EngineBridge {
     ++generation_;
   }
 
-  const shell::BridgeProcess& process() const { return *process_; }
+  const shell::StartupAssembly& process() const { return *process_; }
   shell::WebViewBridge& bridge() { return *bridge_; }
 
  private:
-  std::unique_ptr<shell::BridgeProcess> process_;
+  std::unique_ptr<const shell::StartupAssembly> process_;
   std::unique_ptr<shell::WebViewBridge> bridge_;
   mutable std::mutex mutex_;
   std::vector<Record> records_;

@@ -4,6 +4,7 @@
 // An argument, if given, replaces the window's start address.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "common/fatal.h"
@@ -28,12 +29,15 @@ int main(int argc, char** argv) {
   set_current_thread_name("main");
   shell::detect_webview_runtime();
 
-  manifest::Manifest app;
-  app.identifier = std::string(manifest::kIdentifier);
+  manifest::Manifest app_manifest;
+  app_manifest.identifier = std::string(manifest::kIdentifier);
   const std::string address = argc > 1 ? argv[1] : std::string(manifest::kServiceStartAddress);
   Result<net::Url> url = net::Url::parse(address);
   if (!url) fatal("bad start address: " + address);
-  app.windows.push_back(manifest::main_window_entry(std::move(*url)));
+  app_manifest.windows.push_back(manifest::main_window_entry(std::move(*url)));
+  const std::unique_ptr<shell::StartupAssembly> app =
+      shell::StartupAssembly::make(std::move(app_manifest));
+  if (Result<Unit> ready = app->initialise_plugins(); !ready) fatal(ready.error().message);
 
   WNDCLASSEXW wc{sizeof wc};
   wc.lpfnWndProc = window_proc;
@@ -44,14 +48,14 @@ int main(int argc, char** argv) {
                               480, nullptr, nullptr, wc.hInstance, nullptr);
   ShowWindow(hwnd, SW_SHOWNORMAL);
 
-  if (Result<Unit> created = shell::create_window_webview(hwnd, app.windows[0], app, "key");
-      !created) {
-    fatal("Failed to setup app: " + created.error().message);
-  }
+  auto webview = shell::create_window_webview(hwnd, app->manifest.windows[0], *app);
+  if (!webview) fatal("Failed to setup app: " + webview.error().message);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  // Let go only now, as the program does: the web view has ended with its window.
+  webview.value().reset();
   return 0;
 }

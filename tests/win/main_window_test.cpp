@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/asset_table.h"
+#include "common/test_hooks.h"
 #include "manifest/constants.h"
 #include "manifest/manifest.h"
 #include "shell/win32/main_window.h"
@@ -27,20 +28,28 @@ struct DwmCall {
   BOOL value;
 };
 
+// What the title bar hooks saw, for the test running.
+std::vector<DwmCall> dwm_calls;
+int repaints = 0;
+
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app_manifest_ = manifest::build_manifest(assets::AssetTable{});
     ASSERT_EQ(app_manifest_.windows.size(), 1u);
-    seams_.set_dwm_attribute = [this](HWND w, DWORD attribute, BOOL value) {
-      dwm_calls_.push_back({w, attribute, value});
+    dwm_calls.clear();
+    repaints = 0;
+    saved_ = test_hooks();
+    test_hooks().set_dwm_attribute = [](HWND w, DWORD attribute, BOOL value) {
+      dwm_calls.push_back({w, attribute, value});
       return S_OK;
     };
-    seams_.repaint_title_bar = [this](HWND) { ++repaints_; };
+    test_hooks().repaint_title_bar = [](HWND) { ++repaints; };
   }
+  void TearDown() override { test_hooks() = saved_; }
 
   std::unique_ptr<MainWindow> open() {
-    auto window = MainWindow::create(app_manifest_.windows.front(), app_manifest_, seams_);
+    auto window = MainWindow::create(app_manifest_.windows.front(), app_manifest_);
     EXPECT_TRUE(window.ok()) << (window.ok() ? "" : window.error().message);
     if (!window) return nullptr;
     test::pump_messages();
@@ -68,9 +77,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   manifest::Manifest app_manifest_;
-  WindowSeams seams_;
-  std::vector<DwmCall> dwm_calls_;
-  int repaints_ = 0;
+  TestHooks saved_;
 };
 
 // The screen the Wine session was put on (DUVREL_WINE_SCREEN, "1366x768@96"), so a session that
@@ -343,15 +350,15 @@ TEST_F(MainWindowTest, ThemeAndItsEventsOnThisOsBuild) {
     // window is light and DWM is never asked. (The dark path runs in theme_child, see
     // startup_test.)
     EXPECT_EQ(window->theme(), Theme::light);
-    EXPECT_TRUE(dwm_calls_.empty());
+    EXPECT_TRUE(dwm_calls.empty());
   } else {
     // The bar is set once, before the window shows, to the theme it took.
-    ASSERT_EQ(dwm_calls_.size(), 1u);
-    EXPECT_EQ(dwm_calls_[0].window, w);
-    EXPECT_EQ(dwm_calls_[0].attribute, signals.os_build >= 18986 ? 20u : 19u);
-    EXPECT_EQ(dwm_calls_[0].value, window->theme() == Theme::dark ? TRUE : FALSE);
+    ASSERT_EQ(dwm_calls.size(), 1u);
+    EXPECT_EQ(dwm_calls[0].window, w);
+    EXPECT_EQ(dwm_calls[0].attribute, signals.os_build >= 18986 ? 20u : 19u);
+    EXPECT_EQ(dwm_calls[0].value, window->theme() == Theme::dark ? TRUE : FALSE);
   }
-  EXPECT_EQ(repaints_, 0);  // a window not yet shown needs no repaint
+  EXPECT_EQ(repaints, 0);  // a window not yet shown needs no repaint
   EXPECT_EQ(window_theme(w), window->theme());
 
   int events = 0;

@@ -1,10 +1,11 @@
-// The missing-runtime dialog's link and its fallback, through the dialog's seams: a click on the
+// The missing-runtime dialog's link and its fallback, through the test hooks: a click on the
 // link opens the download page, and without a task dialog the same text still reaches the user.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/test_hooks.h"
 #include "shell/win32/webview2/missing_runtime.h"
 
 namespace duvrel::shell::webview2 {
@@ -44,22 +45,20 @@ void recording_open(LPCWSTR url) { seen.opened.emplace_back(url); }
 class MissingRuntimeDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = missing_runtime_ui();
+    saved_ = test_hooks();
     seen = Seen{};
-    missing_runtime_ui().message_box = recording_box;
-    missing_runtime_ui().open_link = recording_open;
+    test_hooks().message_box = recording_box;
+    test_hooks().open_link = recording_open;
   }
-  void TearDown() override { missing_runtime_ui() = saved_; }
+  void TearDown() override { test_hooks() = saved_; }
 
-  MissingRuntimeUi saved_{};
+  TestHooks saved_;
 };
 
 const std::wstring kLink = std::wstring(kRuntimeDownloadUrl);
 
 TEST_F(MissingRuntimeDialog, TheLinkOpensTheDownloadPage) {
-  missing_runtime_ui().find_task_dialog = [] {
-    return MissingRuntimeUi::TaskDialogFn{clicking_dialog};
-  };
+  test_hooks().find_task_dialog = [] { return TestHooks::TaskDialogFn{clicking_dialog}; };
   show_missing_runtime_dialog();
   EXPECT_NE(seen.dialog_flags & TDF_ENABLE_HYPERLINKS, 0u);
   EXPECT_NE(seen.dialog_content.find(L"<a href=\"" + kLink + L"\">" + kLink + L"</a>"),
@@ -73,9 +72,9 @@ TEST_F(MissingRuntimeDialog, WithoutATaskDialogAMessageBoxSaysTheSameWithThePlai
     SCOPED_TRACE(found_but_failing ? "task dialog fails" : "no task dialog");
     seen = Seen{};
     seen.dialog_result = E_FAIL;
-    missing_runtime_ui().find_task_dialog =
-        found_but_failing ? +[] { return MissingRuntimeUi::TaskDialogFn{clicking_dialog}; }
-                          : +[] { return MissingRuntimeUi::TaskDialogFn{}; };
+    test_hooks().find_task_dialog = found_but_failing
+                                        ? +[] { return TestHooks::TaskDialogFn{clicking_dialog}; }
+                                        : +[] { return TestHooks::TaskDialogFn{}; };
     show_missing_runtime_dialog();
     ASSERT_EQ(seen.boxes.size(), 1u);
     EXPECT_EQ(seen.box_title, L"Error");
@@ -87,9 +86,7 @@ TEST_F(MissingRuntimeDialog, WithoutATaskDialogAMessageBoxSaysTheSameWithThePlai
 }
 
 TEST_F(MissingRuntimeDialog, ARuntimeTooOldChangesOnlyTheFirstLine) {
-  missing_runtime_ui().find_task_dialog = [] {
-    return MissingRuntimeUi::TaskDialogFn{clicking_dialog};
-  };
+  test_hooks().find_task_dialog = [] { return TestHooks::TaskDialogFn{clicking_dialog}; };
   show_missing_runtime_dialog();
   const std::wstring missing = seen.dialog_content;
   seen = Seen{};

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "../standin/test_support.h"
+#include "bridge/page_scripts.h"
 #include "duvrel/build_config.h"
 #include "manifest/manifest.h"
-#include "shell/page_script_seams.h"
+#include "shell/startup_assembly.h"
 #include "shell/webview_bridge.h"
 #include "shell/win32/webview2/environment_options.h"
 
@@ -159,34 +160,70 @@ class Webview2HostFlow : public ::testing::Test {
   test::ScratchFolder folder_;
 };
 
-TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
-  const Win10ForTheProgram win10;
-  set_apps_light_theme(1);
-  // While the replay waits, switch the user to dark mode and tell the program's window.
-  std::atomic<bool> flipped{false};
-  std::thread theme_flipper([&flipped] {
-    for (int i = 0; i < 300; ++i) {
-      if (HWND window = FindWindowW(L"DuvrelWindow", L"Duvrel")) {
-        Sleep(2500);  // creation done and the replay inside its wait step
-        set_apps_light_theme(0);
-        SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0,
-                            reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG, 2000,
-                            nullptr);
-        flipped = true;
-        return;
-      }
-      Sleep(100);
-    }
-  });
-  const test::RunResult result = run(scenario());
-  theme_flipper.join();
-  set_apps_light_theme(1);
-  ASSERT_FALSE(result.timed_out);
-  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
-  const std::vector<Json> rec = record();
-  ASSERT_FALSE(rec.empty());
+// The program run once through the scenario above, its record shared by the tests that follow:
+// the creation steps in order, then the page's steps answered through the real bridge.
+struct RecordedRun {
+  test::RunResult result;
+  std::vector<Json> rec;
+  bool flipped = false;  // the theme was switched to dark during the replay's wait
+  long navigate = -1;    // the first navigation's index in the record
+};
 
+const RecordedRun& recorded_run() {
+  static const RecordedRun run = [] {
+    RecordedRun out;
+    test::ScratchFolder folder;
+    folder.put(std::filesystem::path(DUVREL_STANDIN_PROGRAM));
+    folder.put(test::standin_dll());
+    folder.write("scenario.json", scenario());
+    const Win10ForTheProgram win10;
+    set_apps_light_theme(1);
+    // While the replay waits, switch the user to dark mode and tell the program's window.
+    std::atomic<bool> flipped{false};
+    std::thread theme_flipper([&flipped] {
+      for (int i = 0; i < 300; ++i) {
+        if (HWND window = FindWindowW(L"DuvrelWindow", L"Duvrel")) {
+          Sleep(2500);  // creation done and the replay inside its wait step
+          set_apps_light_theme(0);
+          SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0,
+                              reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG,
+                              2000, nullptr);
+          flipped = true;
+          return;
+        }
+        Sleep(100);
+      }
+    });
+    out.result =
+        test::run_program(folder / "duvrel.exe",
+                          {{L"DUVREL_STANDIN_RECORD", (folder / "record.jsonl").wstring()},
+                           {L"DUVREL_STANDIN_SCENARIO", (folder / "scenario.json").wstring()}});
+    theme_flipper.join();
+    set_apps_light_theme(1);
+    out.flipped = flipped.load();
+    out.rec = test::read_record(folder / "record.jsonl");
+    out.navigate = test::index_of(out.rec, "call", "ICoreWebView2.Navigate");
+    return out;
+  }();
+  return run;
+}
+
+class Webview2HostRecordedRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const RecordedRun& run = recorded_run();
+    ASSERT_FALSE(run.result.timed_out);
+    ASSERT_EQ(run.result.exit_code, 0u) << run.result.stderr_text;
+    ASSERT_FALSE(run.rec.empty());
+    ASSERT_GE(run.navigate, 0);
+  }
+  const std::vector<Json>& rec() const { return recorded_run().rec; }
+  long navigate() const { return recorded_run().navigate; }
+};
+
+TEST_F(Webview2HostRecordedRun, TheEnvironmentIsMadeOnceWithTheProgramsOptions) {
   // The environment: an apartment-threaded caller, our arguments, language, version, folder.
+  const std::vector<Json>& rec = this->rec();
   const long env = test::index_of(rec, "call", "CreateCoreWebView2EnvironmentWithOptions");
   ASSERT_GE(env, 0);
   const Json& environment = rec[env];
@@ -206,8 +243,10 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
   EXPECT_EQ(options["answers_versions"], Json::array({2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(options["has_identity"], true);
   EXPECT_EQ(test::entries_with(rec, "call", "CreateCoreWebView2EnvironmentWithOptions").size(), 1u);
+}
 
-  // Controller options: not in private.
+TEST_F(Webview2HostRecordedRun, TheControllerIsNotPrivateAndTheSettingsAreSetInOrder) {
+  const std::vector<Json>& rec = this->rec();
   const long in_private =
       test::index_of(rec, "call", "ICoreWebView2ControllerOptions.put_IsInPrivateModeEnabled");
   ASSERT_GE(in_private, 0);
@@ -237,17 +276,21 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
       test::index_of(rec, "call", "ICoreWebView2Controller4.put_AllowExternalDrop");
   ASSERT_GE(external_drop, 0);
   EXPECT_EQ(rec[external_drop]["value"], false);
+}
 
+TEST_F(Webview2HostRecordedRun, TheWindowsThemeReachesTheProfileBeforeTheStartAddress) {
   // The colour scheme of the window's theme (light here) before the navigation.
-  const long navigate = test::index_of(rec, "call", "ICoreWebView2.Navigate");
-  ASSERT_GE(navigate, 0);
-  EXPECT_EQ(rec[navigate]["uri"], kService + "/home");
+  const std::vector<Json>& rec = this->rec();
+  EXPECT_EQ(rec[navigate()]["uri"], kService + "/home");
   const auto schemes =
       test::entries_with(rec, "call", "ICoreWebView2Profile.put_PreferredColorScheme");
   ASSERT_GE(schemes.size(), 1u);
   EXPECT_EQ(schemes.front()["value"], 1);
-  EXPECT_LT(schemes.front()["seq"].get<long>(), rec[navigate]["seq"].get<long>());
+  EXPECT_LT(schemes.front()["seq"].get<long>(), rec[navigate()]["seq"].get<long>());
+}
 
+TEST_F(Webview2HostRecordedRun, TheRequestFiltersAndPageScriptsAreTheBridges) {
+  const std::vector<Json>& rec = this->rec();
   // Filters for both schemes, all contexts, all source kinds.
   const auto filters = test::entries_with(
       rec, "call", "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds");
@@ -267,15 +310,20 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
   ASSERT_NE(at, std::string::npos);
   const std::string key = scripts[2].substr(at + marker.size(), 20);
   {
-    const manifest::Manifest app = manifest::build_manifest(assets::AssetTable{});
-    bridge::PluginRegistry plugins = bridge::make_builtin_plugins(make_plugin_page_scripts());
-    ASSERT_TRUE(plugins.initialise(app.plugins));
-    const WebViewBridge expected(app, plugins, key, make_bridge_init_script(key),
-                                 WebViewIdentity::of(app.windows.at(0)));
-    EXPECT_EQ(scripts, expected.page_scripts());
+    // The program's assembly with the key it made.
+    auto app = StartupAssembly::make(manifest::build_manifest(assets::AssetTable{}));
+    ASSERT_TRUE(app->initialise_plugins());
+    app->invoke_key = key;
+    app->init_script = bridge::make_init_script(key);
+    EXPECT_EQ(scripts,
+              app->make_bridge(WebViewIdentity::of(app->manifest.windows.at(0)))->page_scripts());
   }
+}
 
-  // Every add_ and every script before the navigation; shown and focused after it.
+TEST_F(Webview2HostRecordedRun, EveryHandlerIsAddedBeforeTheNavigationAndRemovedOnce) {
+  const std::vector<Json>& rec = this->rec();
+  const long navigate = this->navigate();
+  // Every add_, filter and script before the navigation.
   for (size_t i = 0; i < rec.size(); ++i) {
     const std::string call = rec[i].value("call", "");
     const bool is_add = call.find(".add_") != std::string::npos ||
@@ -297,13 +345,20 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
         std::string(add).replace(std::string(add).find(".add_"), 5, ".remove_");
     EXPECT_EQ(test::entries_with(rec, "call", remove).size(), 1u) << remove;
   }
+}
+
+TEST_F(Webview2HostRecordedRun, TheWebViewIsShownAndFocusedAfterTheNavigation) {
+  const std::vector<Json>& rec = this->rec();
+  const long navigate = this->navigate();
   const long visible = test::index_of(rec, "call", "ICoreWebView2Controller.put_IsVisible");
   ASSERT_GE(visible, 0);
   EXPECT_GT(visible, navigate);
   EXPECT_EQ(rec[visible]["value"], true);
   EXPECT_GT(test::index_of(rec, "call", "ICoreWebView2Controller.MoveFocus"), visible);
+}
 
-  // The replay, step by step.
+TEST_F(Webview2HostRecordedRun, TheLocalOriginAnswersThePageAcrossOrigins) {
+  const std::vector<Json>& rec = this->rec();
   const Json* local = replay_step(rec, 0);
   ASSERT_NE(local, nullptr);
   ASSERT_TRUE((*local)["response"].is_object()) << local->dump();
@@ -312,7 +367,10 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
   EXPECT_EQ(header((*local)["response"], "Access-Control-Allow-Origin"), kService);
   EXPECT_NE((*local)["response"]["body"].get<std::string>().find("<title>Duvrel</title>"),
             std::string::npos);
+}
 
+TEST_F(Webview2HostRecordedRun, TheEndpointRefusesTheCommandAsThePermissionsSay) {
+  const std::vector<Json>& rec = this->rec();
   const Json* endpoint = replay_step(rec, 1);
   ASSERT_NE(endpoint, nullptr);
   ASSERT_TRUE((*endpoint)["response"].is_object()) << endpoint->dump();
@@ -322,19 +380,28 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
   EXPECT_NE((*endpoint)["response"]["body"].get<std::string>().find(
                 "Command plugin:window|start_dragging not allowed by ACL"),
             std::string::npos);
+}
 
+TEST_F(Webview2HostRecordedRun, ARequestWithAWrongKeyIsHeldUnanswered) {
+  const std::vector<Json>& rec = this->rec();
   const Json* wrong = replay_step(rec, 2);
   ASSERT_NE(wrong, nullptr);
   EXPECT_EQ((*wrong)["deferral"], "pending");
   EXPECT_EQ((*wrong)["response"], nullptr);
+}
 
+TEST_F(Webview2HostRecordedRun, APostedMessageIsAnsweredInItsDocument) {
+  const std::vector<Json>& rec = this->rec();
   const Json* posted = replay_step(rec, 3);
   ASSERT_NE(posted, nullptr);
   ASSERT_EQ((*posted)["execute_script"].size(), 1u) << posted->dump();
   const std::string reply = (*posted)["execute_script"][0];
   EXPECT_NE(reply.find("runCallback"), std::string::npos) << reply;
   EXPECT_NE(reply.find("22"), std::string::npos) << reply;  // the error callback
+}
 
+TEST_F(Webview2HostRecordedRun, NewWindowsOpenNothingAndDownloadsSkipTheDialog) {
+  const std::vector<Json>& rec = this->rec();
   const Json* new_window = replay_step(rec, 4);
   ASSERT_NE(new_window, nullptr);
   EXPECT_EQ((*new_window)["handled"], true) << new_window->dump();
@@ -344,14 +411,20 @@ TEST_F(Webview2HostFlow, CreatesInOrderThenAnswersThePageThroughTheBridge) {
   EXPECT_EQ((*download)["handled"], true) << download->dump();
   EXPECT_EQ((*download)["cancel"], false);
   EXPECT_EQ((*download)["result_file_path"], "C:\\users\\standin\\Downloads\\notes.pdf");
+}
 
+TEST_F(Webview2HostRecordedRun, AThemeChangeReachesTheProfile) {
+  const std::vector<Json>& rec = this->rec();
   // The theme change reached the profile as dark.
-  EXPECT_TRUE(flipped.load());
+  EXPECT_TRUE(recorded_run().flipped);
   const auto later_schemes =
       test::entries_with(rec, "call", "ICoreWebView2Profile.put_PreferredColorScheme");
   ASSERT_GE(later_schemes.size(), 2u);
   EXPECT_EQ(later_schemes.back()["value"], 2);
+}
 
+TEST_F(Webview2HostRecordedRun, WindowCloseEndsTheWebViewAndLeavesTheWindow) {
+  const std::vector<Json>& rec = this->rec();
   // window.close(): the web view ends (controller closed, handlers removed), the window stays
   // until the replay closes it.
   const Json* close = replay_step(rec, 7);

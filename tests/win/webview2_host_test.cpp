@@ -10,6 +10,7 @@
 #include "../standin/test_support.h"
 #include "manifest/constants.h"
 #include "shell/win32/webview2/errors.h"
+#include "shell/win32/webview2/event_tokens.h"
 #include "shell/win32/webview2/loader.h"
 #include "shell/win32/webview2/webview_host.h"
 
@@ -67,6 +68,55 @@ TEST(Webview2Errors, CarryTheHresultsSystemMessage) {
   ASSERT_TRUE(windows_error(ERROR_ACCESS_DENIED).code);
   EXPECT_EQ(windows_error(ERROR_ACCESS_DENIED).code->kind, SystemCode::Kind::os_error);
   EXPECT_EQ(windows_error(ERROR_ACCESS_DENIED).code->value, ERROR_ACCESS_DENIED);
+}
+
+// An event source as WebView2's are shaped: add_ hands out a token, remove_ takes it back.
+struct FakeHandler {
+  ULONG AddRef() { return 2; }
+  ULONG Release() { return 1; }
+};
+struct FakeSource {
+  ULONG AddRef() { return 2; }
+  ULONG Release() { return 1; }
+  HRESULT add_Thing(FakeHandler*, EventRegistrationToken* token) {
+    token->value = next_token++;
+    calls.push_back("add " + std::to_string(token->value));
+    return add_result;
+  }
+  HRESULT remove_Thing(EventRegistrationToken token) {
+    calls.push_back("remove " + std::to_string(token.value));
+    return S_OK;
+  }
+  HRESULT add_result = S_OK;
+  std::int64_t next_token = 7;
+  std::vector<std::string> calls;
+};
+
+TEST(Webview2Events, EachAddIsRemovedWithItsTokenOnceAndAFailedAddNamesItsCall) {
+  FakeSource source;
+  FakeHandler handler_object;
+  const ComPtr<FakeSource> source_ptr(&source);
+  const ComPtr<FakeHandler> handler(&handler_object);
+  {
+    EventTokens events;
+    ASSERT_TRUE(events.add_event(source_ptr, &FakeSource::add_Thing, &FakeSource::remove_Thing,
+                                 handler, "add_Thing"));
+    ASSERT_TRUE(events.add_event(source_ptr, &FakeSource::add_Thing, &FakeSource::remove_Thing,
+                                 handler, "add_Thing"));
+    source.add_result = E_ACCESSDENIED;
+    const Result<Unit> failed = events.add_event(source_ptr, &FakeSource::add_Thing,
+                                                 &FakeSource::remove_Thing, handler, "add_Thing");
+    ASSERT_FALSE(failed);
+    // The text start-up shows stays as it is; the code says which call failed.
+    EXPECT_EQ(failed.error().message, webview2_error(E_ACCESSDENIED).message);
+    ASSERT_TRUE(failed.error().code);
+    EXPECT_EQ(failed.error().code->call, "add_Thing");
+    EXPECT_EQ(failed.error().code->value, static_cast<std::uint32_t>(E_ACCESSDENIED));
+    events.remove_all();
+    EXPECT_TRUE(events.empty());
+  }  // the destructor finds nothing more to remove
+  EXPECT_EQ(source.calls,
+            (std::vector<std::string>{"add 7", "add 8", "add 9", "remove 7", "remove 8"}));
 }
 
 // The loader may only come from the executable's folder: a copy in the current directory or on

@@ -6,10 +6,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "../host/shell/refused_window_fields.h"
 #include "assets/asset_table.h"
 #include "manifest/manifest.h"
 #include "shell/win32/main_window.h"
@@ -60,27 +60,17 @@ class WindowEntryFieldsTest : public ::testing::Test {
 };
 
 TEST_F(WindowEntryFieldsTest, RefusesAFieldItDoesNotApplyNamingIt) {
-  struct Case {
-    const char* key;
-    std::function<void(WindowEntry&)> set;
-  };
-  const Case cases[] = {
-      {"fullscreen", [](WindowEntry& e) { e.fullscreen = true; }},
-      {"transparent", [](WindowEntry& e) { e.transparent = true; }},
-      {"contentProtected", [](WindowEntry& e) { e.content_protected = true; }},
-      {"shadow", [](WindowEntry& e) { e.shadow = false; }},
-      {"parent", [](WindowEntry& e) { e.parent = "main"; }},
-  };
-  for (const Case& c : cases) {
+  for (const test::RefusedField& field : test::kRefusedWindowFields) {
+    const char* key = field.key;
     WindowEntry entry = app_manifest_.windows.front();
     entry.title = "refused window";
-    c.set(entry);
+    field.ask(entry);
     auto window = create(entry);
-    ASSERT_FALSE(window.ok()) << c.key;
-    EXPECT_EQ(window.error().message, std::string("runtime error: the window entry's \"") + c.key +
+    ASSERT_FALSE(window.ok()) << key;
+    EXPECT_EQ(window.error().message, std::string("runtime error: the window entry's \"") + key +
                                           "\" is not supported by this shell");
     // Refused before anything was made.
-    EXPECT_EQ(FindWindowW(nullptr, L"refused window"), nullptr) << c.key;
+    EXPECT_EQ(FindWindowW(nullptr, L"refused window"), nullptr) << key;
   }
 }
 

@@ -11,10 +11,10 @@
 #include "assets/builtin_assets.h"
 #include "bridge/plugin_registry.h"
 #include "common/fatal.h"
-#include "common/invoke_key.h"
+#include "common/test_hooks.h"
 #include "manifest/manifest.h"
-#include "shell/page_script_seams.h"
 #include "shell/shell_constants.h"
+#include "shell/startup_assembly.h"
 #include "shell/win32/command_line.h"
 #include "shell/win32/event_loop.h"
 #include "shell/win32/main_window.h"
@@ -26,13 +26,13 @@
 namespace duvrel::shell {
 namespace {
 
-// What the running application holds for the whole process; read-only once the loop runs.
+// What the running application holds for the whole process: the start-up assembly, read-only once
+// the loop runs, the loop, and each window's web view, which the application lets go only after
+// the loop has ended (a web view ends with its window; its host may still be on the stack then).
 struct RunningApplication {
-  std::string invoke_key;
-  std::string bridge_init_script;
-  manifest::Manifest manifest;
-  std::optional<bridge::PluginRegistry> plugins;
+  std::unique_ptr<StartupAssembly> assembly;
   std::unique_ptr<EventLoop> loop;
+  std::vector<std::unique_ptr<WindowWebView>> webviews;
   std::vector<std::string> arguments;  // captured and read by nothing
 };
 
@@ -45,44 +45,40 @@ manifest::Manifest build_manifest_on_big_stack() {
   return std::move(*built);
 }
 
-Result<Unit> setup_builtin_plugins(RunningApplication& app) {
-  app.plugins.emplace(bridge::make_builtin_plugins(make_plugin_page_scripts()));
-  if (auto initialised = app.plugins->initialise(app.manifest.plugins); !initialised) {
-    return initialised;
-  }
-  set_bridge_sources(*app.plugins, app.bridge_init_script);
-  return Unit{};
-}
-
 // Everything between the finished manifest and the running loop: the runtime folder setting,
 // the loop itself, the runtime check, the plugins and the captured arguments.
-Result<Unit> build_application(RunningApplication& app, const StartupSeams& seams) {
-  apply_webview_install_mode(app.manifest);
+Result<Unit> build_application(RunningApplication& app) {
+  apply_webview_install_mode(app.assembly->manifest);
   auto loop = EventLoop::create();
   if (!loop) return loop.error();
   app.loop = std::move(loop).value();
   detect_webview_runtime();
-  auto plugins =
-      seams.setup_plugins ? seams.setup_plugins(app.manifest) : setup_builtin_plugins(app);
+  const auto initialise = test_hooks().initialise_plugins;
+  auto plugins = initialise != nullptr ? initialise() : app.assembly->initialise_plugins();
   if (!plugins) return plugins.error();
   app.arguments = capture_arguments();
   return Unit{};
 }
 
 // The ready event: every window marked for creation, in manifest order, each with its web view.
-void create_windows(RunningApplication& app, const StartupSeams& seams) {
-  for (const WindowEntry& entry : app.manifest.windows) {
+void create_windows(RunningApplication& app) {
+  const StartupAssembly& assembly = *app.assembly;
+  for (const WindowEntry& entry : assembly.manifest.windows) {
     if (!entry.create) continue;
-    auto window = create_main_window(entry, app.manifest);
+    auto window = MainWindow::create(entry, assembly.manifest);
     if (!window) fatal(std::string(kSetupFailed) + window.error().message);
     HWND hwnd = window.value()->hwnd();
     app.loop->add_window(std::move(window).value());
-    auto webview = seams.create_webview
-                       ? seams.create_webview(hwnd, entry, app.manifest, app.invoke_key)
-                       : create_window_webview(hwnd, entry, app.manifest, app.invoke_key);
+    if (const auto create_webview = test_hooks().create_webview) {
+      if (auto made = create_webview(hwnd); !made)
+        fatal(std::string(kSetupFailed) + made.error().message);
+      continue;
+    }
+    auto webview = create_window_webview(hwnd, entry, assembly);
     if (!webview) fatal(std::string(kSetupFailed) + webview.error().message);
+    app.webviews.push_back(std::move(webview).value());
   }
-  app.manifest.assets.on_ready(app);
+  assembly.manifest.assets.on_ready(app);
 }
 
 [[noreturn]] void on_terminate() {
@@ -113,22 +109,20 @@ void apply_webview_install_mode(const manifest::Manifest& app_manifest) {
   SetEnvironmentVariableW(kWebView2BrowserFolderVariable, path.c_str());
 }
 
-void run(const StartupSeams& seams) {
+void run() {
   std::set_terminate(on_terminate);
   set_current_thread_name(kMainThreadName);
   set_thread_description(widen(kMainThreadName).c_str());
 
   RunningApplication app;
-  app.invoke_key = make_invoke_key();
-  app.bridge_init_script = make_bridge_init_script(app.invoke_key);
-  app.manifest = build_manifest_on_big_stack();
-  if (seams.adjust_manifest) seams.adjust_manifest(app.manifest);
-
-  if (auto built = build_application(app, seams); !built) {
+  app.assembly = StartupAssembly::make(build_manifest_on_big_stack());
+  if (auto built = build_application(app); !built) {
     fatal(std::string(kRunFailed) + ": " + built.error().message);
   }
   // The program's run-event callback does nothing; exit requests are never prevented.
-  const int code = app.loop->run([&] { create_windows(app, seams); }, [](RunEvent&) {});
+  const int code = app.loop->run([&] { create_windows(app); }, [](RunEvent&) {});
+  // Every window is gone with the loop: the web views have ended with them.
+  app.webviews.clear();
   ExitProcess(static_cast<UINT>(code));
 }
 

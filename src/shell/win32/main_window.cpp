@@ -1,8 +1,8 @@
 #include "shell/win32/main_window.h"
 
 #include <algorithm>
-#include <map>
 
+#include "common/test_hooks.h"
 #include "shell/shell_constants.h"
 #include "shell/win32/dpi.h"
 #include "shell/win32/icon.h"
@@ -15,12 +15,6 @@ namespace {
 
 // Posted by the shell to make a window decide its theme again.
 constexpr UINT kShellThemeChanged = WM_APP + 2;
-
-// The live shell windows by handle. Main thread only, like every window operation.
-std::map<HWND, MainWindow*>& live_windows() {
-  static std::map<HWND, MainWindow*> windows;
-  return windows;
-}
 
 struct Styles {
   DWORD style;
@@ -58,12 +52,11 @@ std::optional<PhysicalRect> overlapped_frame_allowance() {
 
 }  // namespace
 
-MainWindow::MainWindow(const WindowEntry& entry, WindowSeams seams)
+MainWindow::MainWindow(const WindowEntry& entry)
     : label_(entry.label),
       limits_(size_limits(entry)),
       fixed_theme_(entry.theme),
-      closable_(entry.closable),
-      seams_(std::move(seams)) {}
+      closable_(entry.closable) {}
 
 MainWindow::~MainWindow() {
   destroyed_ = nullptr;
@@ -71,18 +64,22 @@ MainWindow::~MainWindow() {
 }
 
 MainWindow* MainWindow::from_hwnd(HWND window) {
-  auto it = live_windows().find(window);
-  return it == live_windows().end() ? nullptr : it->second;
+  // A window of the shell's class carries its object from WM_NCCREATE to WM_NCDESTROY; the class's
+  // own procedure stays the same when a web view subclasses the window.
+  if (window == nullptr || GetClassLongPtrW(window, GCLP_WNDPROC) !=
+                               reinterpret_cast<ULONG_PTR>(&MainWindow::window_proc)) {
+    return nullptr;
+  }
+  return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
-                                                       const manifest::Manifest& app_manifest,
-                                                       WindowSeams seams) {
+                                                       const manifest::Manifest& app_manifest) {
   if (auto field = unsupported_window_field(entry)) {
     return make_error(std::string(kRuntimeErrorPrefix) + "the window entry's \"" +
                       std::string(*field) + "\" is not supported by this shell");
   }
-  std::unique_ptr<MainWindow> window(new MainWindow(entry, std::move(seams)));
+  std::unique_ptr<MainWindow> window(new MainWindow(entry));
   HINSTANCE instance = GetModuleHandleW(nullptr);
   const std::wstring class_name =
       entry.window_classname ? widen(*entry.window_classname) : std::wstring(kWindowClassName);
@@ -190,18 +187,12 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
   return window;
 }
 
-Result<std::unique_ptr<MainWindow>> create_main_window(const WindowEntry& entry,
-                                                       const manifest::Manifest& app_manifest) {
-  return MainWindow::create(entry, app_manifest);
-}
-
 LRESULT CALLBACK MainWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
     auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
     if (self != nullptr) {
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
       self->hwnd_.reset(hwnd);
-      live_windows()[hwnd] = self;
     }
   }
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -210,7 +201,6 @@ LRESULT CALLBACK MainWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
 
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    live_windows().erase(hwnd);
     self->hwnd_.release();
     auto destroyed = std::move(self->destroyed_);
     LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
@@ -305,9 +295,17 @@ void MainWindow::decide_theme(HWND hwnd, bool raise_event) {
   if (raise_event && decided == theme_) return;
   // A visible window's title bar repaints at once; Windows 10 would wait for the next change of
   // activation. A window not yet shown paints the new theme when it first shows.
-  if (apply_title_bar_theme(hwnd, decided, signals.os_build, seams_.set_dwm_attribute) &&
-      IsWindowVisible(hwnd) && seams_.repaint_title_bar) {
-    seams_.repaint_title_bar(hwnd);
+  const TestHooks& hooks = test_hooks();
+  const DwmBoolAttributeSetter set_attribute = hooks.set_dwm_attribute != nullptr
+                                                   ? DwmBoolAttributeSetter(hooks.set_dwm_attribute)
+                                                   : default_dwm_setter();
+  if (apply_title_bar_theme(hwnd, decided, signals.os_build, set_attribute) &&
+      IsWindowVisible(hwnd)) {
+    if (hooks.repaint_title_bar != nullptr) {
+      hooks.repaint_title_bar(hwnd);
+    } else {
+      default_title_bar_repainter()(hwnd);
+    }
   }
   theme_ = decided;
   if (!raise_event) return;

@@ -23,19 +23,12 @@
 
 namespace duvrel::shell {
 
-// Replaceable OS calls, so tests can watch them; the program uses the defaults.
-struct WindowSeams {
-  DwmBoolAttributeSetter set_dwm_attribute = default_dwm_setter();
-  TitleBarRepainter repaint_title_bar = default_title_bar_repainter();
-};
-
 class MainWindow {
  public:
   // Creates, shows and focuses the window. The error's text is the one start-up reports
   // ("runtime error: ...").
   static Result<std::unique_ptr<MainWindow>> create(const WindowEntry& entry,
-                                                    const manifest::Manifest& app_manifest,
-                                                    WindowSeams seams = {});
+                                                    const manifest::Manifest& app_manifest);
   // Destroys the native window if it still exists (without the destroyed callback).
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
@@ -46,7 +39,8 @@ class MainWindow {
   double scale_factor() const { return scale_; }
   Theme theme() const { return theme_; }
 
-  // Runs once, after the native window is gone (WM_NCDESTROY); it may delete this object.
+  // Runs once, after the native window is gone (WM_NCDESTROY); its owner may destroy the object
+  // from it.
   void set_destroyed_callback(std::function<void()> callback) { destroyed_ = std::move(callback); }
   void forget_destroyed_callback() { destroyed_ = nullptr; }
 
@@ -56,7 +50,7 @@ class MainWindow {
   static MainWindow* from_hwnd(HWND window);
 
  private:
-  MainWindow(const WindowEntry& entry, WindowSeams seams);
+  explicit MainWindow(const WindowEntry& entry);
   static LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);
   LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void on_min_max_info(HWND hwnd, MINMAXINFO* info);
@@ -68,7 +62,6 @@ class MainWindow {
   SizeLimits limits_;
   std::optional<Theme> fixed_theme_;
   bool closable_ = true;
-  WindowSeams seams_;
   unique_hwnd hwnd_;
   unique_hicon small_icon_;   // outlives the window that shows it (released after WM_NCDESTROY)
   unique_hbrush background_;  // the entry's background colour, if it has one
@@ -81,9 +74,5 @@ class MainWindow {
   std::vector<std::pair<ListenerId, ThemeListener>> theme_listeners_;
   ListenerId next_listener_id_ = 1;
 };
-
-// Start-up's entry point for a window: `create` with the program's OS calls.
-Result<std::unique_ptr<MainWindow>> create_main_window(const WindowEntry& entry,
-                                                       const manifest::Manifest& app_manifest);
 
 }  // namespace duvrel::shell

@@ -13,8 +13,8 @@
 #include "bridge/page_names.h"
 #include "bridge/page_scripts.h"
 #include "net/url.h"
-#include "shell/bridge_process.h"
 #include "shell/custom_scheme_url.h"
+#include "shell/startup_assembly.h"
 #include "shell/webview_bridge.h"
 
 namespace duvrel::shell {
@@ -54,8 +54,8 @@ TEST(CustomSchemeUrl, Rewrite) {
 }
 
 // One process's parts, shared by the tests (made like start-up makes them).
-const BridgeProcess& process() {
-  static const std::unique_ptr<BridgeProcess> p = BridgeProcess::make();
+const StartupAssembly& process() {
+  static const std::unique_ptr<const StartupAssembly> p = StartupAssembly::builtin();
   return *p;
 }
 

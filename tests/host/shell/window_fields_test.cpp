@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "refused_window_fields.h"
 #include "shell/window_fields.h"
 
 namespace duvrel::shell {
@@ -9,25 +8,10 @@ namespace {
 
 TEST(WindowFields, RefusesEachFieldTheShellDoesNotApplyByItsKey) {
   EXPECT_EQ(unsupported_window_field(WindowEntry{}), std::nullopt);
-  struct Case {
-    const char* key;
-    std::function<void(WindowEntry&)> set;
-  };
-  const Case cases[] = {
-      {"fullscreen", [](WindowEntry& e) { e.fullscreen = true; }},
-      {"transparent", [](WindowEntry& e) { e.transparent = true; }},
-      {"alwaysOnBottom", [](WindowEntry& e) { e.always_on_bottom = true; }},
-      {"visibleOnAllWorkspaces", [](WindowEntry& e) { e.visible_on_all_workspaces = true; }},
-      {"contentProtected", [](WindowEntry& e) { e.content_protected = true; }},
-      {"shadow", [](WindowEntry& e) { e.shadow = false; }},
-      // Present at all is a request, even an empty one.
-      {"windowEffects", [](WindowEntry& e) { e.window_effects = WindowEffects{}; }},
-      {"parent", [](WindowEntry& e) { e.parent = "main"; }},
-  };
-  for (const Case& c : cases) {
+  for (const test::RefusedField& field : test::kRefusedWindowFields) {
     WindowEntry entry;
-    c.set(entry);
-    EXPECT_EQ(unsupported_window_field(entry), c.key);
+    field.ask(entry);
+    EXPECT_EQ(unsupported_window_field(entry), field.key);
   }
   // The first in key order is named when several are asked for.
   WindowEntry both;

@@ -8,6 +8,7 @@
 
 #include "common/fatal.h"
 #include "common/fatal_win32.h"
+#include "common/test_hooks.h"
 
 namespace {
 
@@ -34,9 +35,8 @@ HRESULT WINAPI record_wer_flags(DWORD flags) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "wer") == 0) {
-    duvrel::detail::replace_wer_flags_setter(&record_wer_flags);
-  }
+  if (argc > 1 && std::strcmp(argv[1], "wer") == 0)
+    duvrel::test_hooks().set_wer_flags = &record_wer_flags;
   duvrel::set_current_thread_name("fatal child");
   duvrel::fatal("forced failure for the test");
 }

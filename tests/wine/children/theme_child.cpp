@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "assets/asset_table.h"
+#include "common/test_hooks.h"
 #include "manifest/manifest.h"
 #include "shell/win32/main_window.h"
 #include "shell/win32/theme.h"
@@ -46,14 +47,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace duvrel;
   _setmode(_fileno(stdout), _O_BINARY);  // "\n", not "\r\n"
   std::printf("build %u\n", static_cast<unsigned>(shell::read_theme_signals().os_build));
-  shell::WindowSeams seams;
-  seams.set_dwm_attribute = [](HWND, DWORD attribute, BOOL value) {
+  test_hooks().set_dwm_attribute = [](HWND, DWORD attribute, BOOL value) {
     std::printf("dwm %lu %d\n", static_cast<unsigned long>(attribute), static_cast<int>(value));
     return S_OK;
   };
-  seams.repaint_title_bar = [](HWND) { std::printf("repaint\n"); };
+  test_hooks().repaint_title_bar = [](HWND) { std::printf("repaint\n"); };
   manifest::Manifest m = manifest::build_manifest(assets::AssetTable{});
-  auto window = shell::MainWindow::create(m.windows.front(), m, seams);
+  auto window = shell::MainWindow::create(m.windows.front(), m);
   if (!window) {
     std::printf("error %s\n", window.error().message.c_str());
     return 1;

@@ -13,8 +13,11 @@ constexpr std::string_view kWebView2ErrorPrefix = "WebView2 error: ";
 
 }  // namespace
 
-Error webview2_error(HRESULT hr) {
-  return hresult_error(std::string(kCreateFailedPrefix) + std::string(kWebView2ErrorPrefix), hr);
+Error webview2_error(HRESULT hr, std::string_view call) {
+  Error error =
+      hresult_error(std::string(kCreateFailedPrefix) + std::string(kWebView2ErrorPrefix), hr);
+  if (error.code) error.code->call = call;
+  return error;
 }
 
 Error windows_error(DWORD code) { return os_error("", code); }

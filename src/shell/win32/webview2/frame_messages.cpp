@@ -17,21 +17,18 @@ std::optional<std::string> bridge_reply(EngineBridge& bridge,
   return bridge.handle_message(message, document_url);
 }
 
-Result<Unit> FrameMessages::watch(ICoreWebView2* webview) {
+Result<Unit> FrameMessages::watch(const ComPtr<ICoreWebView2>& webview) {
   ComPtr<ICoreWebView2_4> webview4;
-  if (webview == nullptr || FAILED(webview->QueryInterface(IID_PPV_ARGS(&webview4)))) return Unit{};
+  if (!webview || FAILED(webview.As(&webview4))) return Unit{};
   auto created = make_handler<ICoreWebView2FrameCreatedEventHandler>(
       [this](ICoreWebView2*, ICoreWebView2FrameCreatedEventArgs* args) {
         ComPtr<ICoreWebView2Frame> frame;
         if (args != nullptr && SUCCEEDED(args->get_Frame(&frame)) && frame) add_frame(frame.Get());
         return S_OK;
       });
-  EventRegistrationToken token{};
-  if (const HRESULT hr = webview4->add_FrameCreated(created.Get(), &token); FAILED(hr)) {
-    return webview2_error(hr);
-  }
-  webview_removals_.push_back([webview4, token] { webview4->remove_FrameCreated(token); });
-  return Unit{};
+  return webview_events_.add_event(webview4, &ICoreWebView2_4::add_FrameCreated,
+                                   &ICoreWebView2_4::remove_FrameCreated, created,
+                                   "add_FrameCreated");
 }
 
 void FrameMessages::add_frame(ICoreWebView2Frame* frame) {
@@ -40,8 +37,9 @@ void FrameMessages::add_frame(ICoreWebView2Frame* frame) {
   // A runtime whose frames cannot post messages or run scripts has nothing for the bridge.
   if (FAILED(frame->QueryInterface(IID_PPV_ARGS(&frame2)))) return;
   const std::uint64_t id = next_frame_++;
-  std::vector<Removal>& removals = frames_[id];
+  EventTokens& events = *(frames_[id] = std::make_unique<EventTokens>());
 
+  // A frame whose handlers cannot be added is left without them: the page goes on.
   auto message = make_handler<ICoreWebView2FrameWebMessageReceivedEventHandler>(
       [this, frame2](ICoreWebView2Frame*, ICoreWebView2WebMessageReceivedEventArgs* args) {
         if (stopped_) return S_OK;
@@ -49,19 +47,17 @@ void FrameMessages::add_frame(ICoreWebView2Frame* frame) {
           frame2->ExecuteScript(widen(*script).c_str(), nullptr);
         return S_OK;
       });
-  EventRegistrationToken token{};
-  if (SUCCEEDED(frame2->add_WebMessageReceived(message.Get(), &token))) {
-    removals.push_back([frame2, token] { frame2->remove_WebMessageReceived(token); });
-  }
+  (void)events.add_event(frame2, &ICoreWebView2Frame2::add_WebMessageReceived,
+                         &ICoreWebView2Frame2::remove_WebMessageReceived, message,
+                         "add_WebMessageReceived");
 
   auto destroyed = make_handler<ICoreWebView2FrameDestroyedEventHandler>(
       [this, id](ICoreWebView2Frame*, IUnknown*) {
         forget_frame(id);
         return S_OK;
       });
-  if (SUCCEEDED(frame2->add_Destroyed(destroyed.Get(), &token))) {
-    removals.push_back([frame2, token] { frame2->remove_Destroyed(token); });
-  }
+  (void)events.add_event(frame2, &ICoreWebView2Frame2::add_Destroyed,
+                         &ICoreWebView2Frame2::remove_Destroyed, destroyed, "add_Destroyed");
 
   ComPtr<ICoreWebView2Frame7> frame7;
   if (SUCCEEDED(frame->QueryInterface(IID_PPV_ARGS(&frame7)))) {
@@ -72,9 +68,8 @@ void FrameMessages::add_frame(ICoreWebView2Frame* frame) {
             add_frame(created.Get());
           return S_OK;
         });
-    if (SUCCEEDED(frame7->add_FrameCreated(child.Get(), &token))) {
-      removals.push_back([frame7, token] { frame7->remove_FrameCreated(token); });
-    }
+    (void)events.add_event(frame7, &ICoreWebView2Frame7::add_FrameCreated,
+                           &ICoreWebView2Frame7::remove_FrameCreated, child, "add_FrameCreated");
   }
 }
 
@@ -82,21 +77,18 @@ void FrameMessages::forget_frame(std::uint64_t id) {
   auto found = frames_.find(id);
   if (found == frames_.end()) return;
   // Taken out first: a removal may release the handler that is running now.
-  std::vector<Removal> removals = std::move(found->second);
+  std::unique_ptr<EventTokens> events = std::move(found->second);
   frames_.erase(found);
-  for (Removal& remove : removals) remove();
+  events->remove_all();
 }
 
 void FrameMessages::stop() {
   if (stopped_) return;
   stopped_ = true;
-  for (Removal& remove : webview_removals_) remove();
-  webview_removals_.clear();
+  webview_events_.remove_all();
   auto frames = std::move(frames_);
   frames_.clear();
-  for (auto& [id, removals] : frames) {
-    for (Removal& remove : removals) remove();
-  }
+  for (auto& [id, events] : frames) events->remove_all();
 }
 
 }  // namespace duvrel::shell::webview2

@@ -15,6 +15,7 @@
 #include "common/result.h"
 #include "shell/engine_bridge.h"
 #include "shell/win32/webview2/com_object.h"
+#include "shell/win32/webview2/event_tokens.h"
 
 namespace duvrel::shell::webview2 {
 
@@ -30,20 +31,19 @@ class FrameMessages {
   ~FrameMessages() { stop(); }
 
   // Follows the web view's frames from now on; a runtime without frame events is left alone.
-  Result<Unit> watch(ICoreWebView2* webview);
+  Result<Unit> watch(const ComPtr<ICoreWebView2>& webview);
   // Takes every handler off the web view and the frames (the web view is ending).
   void stop();
 
   size_t frames() const { return frames_.size(); }
 
  private:
-  using Removal = std::function<void()>;
   void add_frame(ICoreWebView2Frame* frame);
   void forget_frame(std::uint64_t id);
 
   std::shared_ptr<EngineBridge> bridge_;
-  std::vector<Removal> webview_removals_;
-  std::map<std::uint64_t, std::vector<Removal>> frames_;  // each frame's removals
+  EventTokens webview_events_;
+  std::map<std::uint64_t, std::unique_ptr<EventTokens>> frames_;  // each frame's handlers
   std::uint64_t next_frame_ = 1;
   bool stopped_ = false;
 };

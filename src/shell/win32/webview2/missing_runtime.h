@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,16 +17,6 @@ inline constexpr std::wstring_view kRuntimeDownloadUrl =
 // The runtime error's own text; the report puts the start-up prefixes in front.
 inline constexpr std::string_view kMissingRuntimeError =
     "Could not find the webview runtime, make sure it is installed";
-
-// What the dialog is shown with and where its link leads; tests replace them.
-struct MissingRuntimeUi {
-  using TaskDialogFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
-  // The task dialog of common controls 6, or null where it cannot be found.
-  TaskDialogFn (*find_task_dialog)();
-  int(WINAPI* message_box)(HWND, LPCWSTR, LPCWSTR, UINT);
-  void (*open_link)(LPCWSTR url);
-};
-MissingRuntimeUi& missing_runtime_ui();
 
 // The missing-runtime task dialog (no owner, modal); returns when the user closes it. Given the
 // version of a runtime that is too old, its first line says so.

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "shell/win32/text.h"
-#include "shell/win32/webview2/missing_runtime.h"
+#include "shell/win32/webview2/task_dialog.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
@@ -30,30 +30,24 @@ HRESULT CALLBACK on_hang_event(HWND dialog, UINT notification, WPARAM, LPARAM, L
 
 HangAnswer ask_about_hang(HWND owner, const std::wstring& title,
                           const std::function<void(HWND)>& shown) {
-  if (MissingRuntimeUi::TaskDialogFn task_dialog = missing_runtime_ui().find_task_dialog()) {
-    const TASKDIALOG_BUTTON buttons[] = {{kWaitButton, kWaitText}, {kReloadButton, kReloadText}};
-    TASKDIALOGCONFIG config{};
-    config.cbSize = sizeof config;
-    config.hwndParent = owner;
-    // Cancelling (Esc, the close box, or the page answering again) is waiting.
-    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-    config.pszWindowTitle = title.c_str();
-    config.pszMainIcon = TD_WARNING_ICON;
-    config.pszMainInstruction = kHangInstruction;
-    config.pszContent = kHangContent;
-    config.cButtons = 2;
-    config.pButtons = buttons;
-    config.nDefaultButton = kWaitButton;
-    config.pfCallback = on_hang_event;
-    config.lpCallbackData = reinterpret_cast<LONG_PTR>(&shown);
-    int button = 0;
-    if (SUCCEEDED(task_dialog(&config, &button, nullptr, nullptr))) {
-      return button == kReloadButton ? HangAnswer::reload : HangAnswer::wait;
-    }
-  }
-  const int answer = missing_runtime_ui().message_box(owner, kHangFallback, title.c_str(),
-                                                      MB_YESNO | MB_ICONWARNING);
-  return answer == IDYES ? HangAnswer::reload : HangAnswer::wait;
+  const TASKDIALOG_BUTTON buttons[] = {{kWaitButton, kWaitText}, {kReloadButton, kReloadText}};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner;
+  // Cancelling (Esc, the close box, or the page answering again) is waiting.
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.pszWindowTitle = title.c_str();
+  config.pszMainIcon = TD_WARNING_ICON;
+  config.pszMainInstruction = kHangInstruction;
+  config.pszContent = kHangContent;
+  config.cButtons = 2;
+  config.pButtons = buttons;
+  config.nDefaultButton = kWaitButton;
+  config.pfCallback = on_hang_event;
+  config.lpCallbackData = reinterpret_cast<LONG_PTR>(&shown);
+  const DialogAnswer answer = show_dialog(config, kHangFallback, MB_YESNO | MB_ICONWARNING);
+  const int reload = answer.message_box ? IDYES : kReloadButton;
+  return answer.button == reload ? HangAnswer::reload : HangAnswer::wait;
 }
 
 void close_hang_dialog(HWND dialog) {
@@ -62,19 +56,15 @@ void close_hang_dialog(HWND dialog) {
 
 void show_keeps_failing(HWND owner, const std::string& report) {
   const std::wstring text = widen(report);
-  if (MissingRuntimeUi::TaskDialogFn task_dialog = missing_runtime_ui().find_task_dialog()) {
-    TASKDIALOGCONFIG config{};
-    config.cbSize = sizeof config;
-    config.hwndParent = owner;
-    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-    config.dwCommonButtons = TDCBF_CLOSE_BUTTON;
-    config.pszWindowTitle = kErrorTitle;
-    config.pszMainIcon = TD_ERROR_ICON;
-    config.pszContent = text.c_str();
-    int button = 0;
-    if (SUCCEEDED(task_dialog(&config, &button, nullptr, nullptr))) return;
-  }
-  missing_runtime_ui().message_box(owner, text.c_str(), kErrorTitle, MB_OK | MB_ICONERROR);
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.dwCommonButtons = TDCBF_CLOSE_BUTTON;
+  config.pszWindowTitle = kErrorTitle;
+  config.pszMainIcon = TD_ERROR_ICON;
+  config.pszContent = text.c_str();
+  show_dialog(config, text, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace duvrel::shell::webview2

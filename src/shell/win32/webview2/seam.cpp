@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "shell/page_script_seams.h"
 #include "shell/shell_constants.h"
 #include "shell/webview_bridge.h"
 #include "shell/win32/event_loop.h"
@@ -27,29 +26,7 @@ RuntimeAvailability& availability() {
   return state;
 }
 
-// What every web view's bridge shares, handed over by start-up.
-struct BridgeSources {
-  const bridge::PluginRegistry* plugins = nullptr;
-  std::string init_script;
-};
-
-BridgeSources& bridge_sources() {
-  static BridgeSources sources;
-  return sources;
-}
-
-// A shell without plugins (a test harness around the host) still gets the full bridge: every
-// command is then refused as the permission set says.
-const bridge::PluginRegistry& no_plugins() {
-  static const bridge::PluginRegistry empty;
-  return empty;
-}
-
 }  // namespace
-
-void set_bridge_sources(const bridge::PluginRegistry& plugins, std::string init_script) {
-  bridge_sources() = {&plugins, std::move(init_script)};
-}
 
 void detect_webview_runtime() {
   RuntimeAvailability& state = availability();
@@ -69,19 +46,14 @@ void detect_webview_runtime() {
   state.loader = *loader;
 }
 
-Result<Unit> create_window_webview(HWND parent, const WindowEntry& entry,
-                                   const manifest::Manifest& app_manifest,
-                                   const std::string& invoke_key) {
+Result<std::unique_ptr<WindowWebView>> create_window_webview(HWND parent, const WindowEntry& entry,
+                                                             const StartupAssembly& app) {
   RuntimeAvailability& state = availability();
   if (!state.decided) detect_webview_runtime();
   if (!state.loader) webview2::fail_missing_runtime(state.too_old);
 
-  const BridgeSources& sources = bridge_sources();
-  const bridge::PluginRegistry& plugins = sources.plugins ? *sources.plugins : no_plugins();
-  const std::string init_script =
-      sources.plugins ? sources.init_script : make_bridge_init_script(invoke_key);
-  auto bridge = std::make_shared<WebViewBridge>(app_manifest, plugins, invoke_key, init_script,
-                                                WebViewIdentity::of(entry));
+  std::shared_ptr<WebViewBridge> bridge = app.make_bridge(WebViewIdentity::of(entry));
+  const bridge::PluginRegistry& plugins = app.plugins;
 
   webview2::HostServices services;
   services.bridge = bridge;
@@ -97,13 +69,13 @@ Result<Unit> create_window_webview(HWND parent, const WindowEntry& entry,
   };
   services.on_webview_gone = [bridge] { bridge->webview_gone(); };
 
-  Result<webview2::WebViewHost*> host = webview2::WebViewHost::attach(
-      parent, entry, app_manifest, *state.loader, std::move(services));
+  auto host = webview2::WebViewHost::attach(parent, entry, app.manifest, *state.loader,
+                                            std::move(services));
   // Web view creation is the shell's runtime layer: its errors display as "runtime error: ...".
   if (!host) return in_context(kRuntimeErrorPrefix, host.error());
-  // A null host: creation was abandoned because the user closed the window or the loop was told
-  // to quit meanwhile. Not a failure: the loop ends as it would have anyway.
-  return Unit{};
+  // An ended host: creation was abandoned because the user closed the window or the loop was
+  // told to quit meanwhile. Not a failure: the loop ends as it would have anyway.
+  return std::unique_ptr<WindowWebView>(std::move(host).value());
 }
 
 }  // namespace duvrel::shell

@@ -28,7 +28,7 @@ Result<std::unique_ptr<WebResourceRouter>> WebResourceRouter::create(
   if (const HRESULT hr = router->environment_->CreateWebResourceResponse(
           nullptr, 500, reason_phrase(500).c_str(), L"", &router->failure_response_);
       FAILED(hr) || !router->failure_response_) {
-    return webview2_error(FAILED(hr) ? hr : E_POINTER);
+    return webview2_error(FAILED(hr) ? hr : E_POINTER, "CreateWebResourceResponse");
   }
   return router;
 }
@@ -38,18 +38,15 @@ WebResourceRouter::WebResourceRouter(ComPtr<ICoreWebView2Environment> environmen
                                      std::function<bool(std::function<void()>)> post_to_main)
     : environment_(std::move(environment)),
       bridge_(std::move(bridge)),
-      post_to_main_(std::move(post_to_main)),
-      self_(std::make_shared<WebResourceRouter*>(this)) {}
-
-WebResourceRouter::~WebResourceRouter() { *self_ = nullptr; }
+      post_to_main_(std::move(post_to_main)) {}
 
 void WebResourceRouter::stop() {
   stopped_ = true;
   pending_.clear();
 }
 
-Result<std::function<void()>> WebResourceRouter::attach(const ComPtr<ICoreWebView2>& webview,
-                                                        bool use_https_scheme) {
+Result<Unit> WebResourceRouter::attach(const ComPtr<ICoreWebView2>& webview, bool use_https_scheme,
+                                       EventTokens& events) {
   const std::string prefix = use_https_scheme ? "https://" : "http://";
   ComPtr<ICoreWebView2_22> webview22;
   const bool with_source_kinds = SUCCEEDED(webview.As(&webview22));
@@ -61,17 +58,15 @@ Result<std::function<void()>> WebResourceRouter::attach(const ComPtr<ICoreWebVie
                                  COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL)
                            : webview->AddWebResourceRequestedFilter(
                                  filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-    if (FAILED(hr)) return webview2_error(hr);
+    if (FAILED(hr)) return webview2_error(hr, "AddWebResourceRequestedFilter");
   }
   auto handler = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
       [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
         return on_requested(args);
       });
-  EventRegistrationToken token{};
-  if (const HRESULT hr = webview->add_WebResourceRequested(handler.Get(), &token); FAILED(hr)) {
-    return webview2_error(hr);
-  }
-  return std::function<void()>([webview, token] { webview->remove_WebResourceRequested(token); });
+  return events.add_event(webview, &ICoreWebView2::add_WebResourceRequested,
+                          &ICoreWebView2::remove_WebResourceRequested, handler,
+                          "add_WebResourceRequested");
 }
 
 HRESULT WebResourceRouter::on_requested(ICoreWebView2WebResourceRequestedEventArgs* args) {
@@ -88,13 +83,12 @@ HRESULT WebResourceRouter::on_requested(ICoreWebView2WebResourceRequestedEventAr
 
   // The answer may come now (the endpoint) or later from a worker thread (the local origin);
   // later ones travel back to this thread and find the router only while it exists.
-  std::weak_ptr<WebResourceRouter*> weak = self_;
+  const WeakGuard<WebResourceRouter>::Weak weak = guard_.weak();
   auto post = post_to_main_;
   const DWORD ui_thread = GetCurrentThreadId();
   net::Responder responder = [weak, post, id, ui_thread](net::Response response) {
     if (GetCurrentThreadId() == ui_thread) {
-      if (auto alive = weak.lock(); alive && *alive) {
-        WebResourceRouter* router = *alive;
+      if (WebResourceRouter* router = weak.get()) {
         if (router->handling_ == id) {
           router->immediate_ = std::move(response);
           return;
@@ -105,7 +99,7 @@ HRESULT WebResourceRouter::on_requested(ICoreWebView2WebResourceRequestedEventAr
     }
     if (!post) return;
     post([weak, id, response = std::move(response)]() mutable {
-      if (auto alive = weak.lock(); alive && *alive) (*alive)->answer(id, std::move(response));
+      if (WebResourceRouter* router = weak.get()) router->answer(id, std::move(response));
     });
   };
 

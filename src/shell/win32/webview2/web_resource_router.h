@@ -16,6 +16,8 @@
 #include "net/http.h"
 #include "shell/engine_bridge.h"
 #include "shell/win32/webview2/com_object.h"
+#include "shell/win32/webview2/event_tokens.h"
+#include "shell/win32/webview2/weak_guard.h"
 
 namespace duvrel::shell::webview2 {
 
@@ -29,11 +31,12 @@ class WebResourceRouter {
 
   WebResourceRouter(const WebResourceRouter&) = delete;
   WebResourceRouter& operator=(const WebResourceRouter&) = delete;
-  ~WebResourceRouter();
+  ~WebResourceRouter() = default;
 
-  // Routes the web view's requests for the application's schemes here. Returns what takes the
-  // handler off again.
-  Result<std::function<void()>> attach(const ComPtr<ICoreWebView2>& webview, bool use_https_scheme);
+  // Routes the web view's requests for the application's schemes here; the handler is added to
+  // `events`, which takes it off again.
+  Result<Unit> attach(const ComPtr<ICoreWebView2>& webview, bool use_https_scheme,
+                      EventTokens& events);
 
   // The web view has ended: requests still waiting are dropped unanswered, later ones failed.
   void stop();
@@ -56,8 +59,8 @@ class WebResourceRouter {
   ComPtr<ICoreWebView2Environment> environment_;
   std::shared_ptr<EngineBridge> bridge_;
   std::function<bool(std::function<void()>)> post_to_main_;
-  // Answers coming back from other threads find the router through this; it dies with it.
-  std::shared_ptr<WebResourceRouter*> self_;
+  // Answers coming back from other threads find the router through this, on the main thread.
+  WeakGuard<WebResourceRouter> guard_{this};
   // Put on every request whose own response cannot be made or put. No cross-origin header, so a
   // page's fetch fails as on a network error.
   ComPtr<ICoreWebView2WebResourceResponse> failure_response_;

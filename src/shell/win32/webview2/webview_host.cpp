@@ -29,8 +29,6 @@ constexpr wchar_t kHostWindowClass[] = L"DuvrelWebViewHost";
 constexpr UINT_PTR kParentSubclassId = 0x64757672;  // "duvr"
 constexpr UINT_PTR kHostSubclassId = 0x64757677;    // "duvw"
 constexpr std::string_view kBlankAddress = "about:blank";
-// Web views are always shown: the host window is created visible and the controller made visible.
-constexpr bool kWebViewVisible = true;
 
 LRESULT CALLBACK host_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(hwnd, msg, wparam, lparam);
@@ -59,7 +57,7 @@ Result<HWND> create_host_window(HWND parent) {
   }
   RECT client{};
   if (!GetClientRect(parent, &client)) return windows_error(GetLastError());
-  const DWORD style = WS_CHILD | WS_CLIPCHILDREN | (kWebViewVisible ? WS_VISIBLE : 0);
+  const DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE;
   HWND hwnd = CreateWindowExW(0, kHostWindowClass, L"", style, 0, 0, client.right - client.left,
                               client.bottom - client.top, parent, nullptr, instance, nullptr);
   if (hwnd == nullptr) return windows_error(GetLastError());
@@ -122,23 +120,20 @@ WebViewHost::WebViewHost(HWND parent, HWND host_window, HostServices services,
       manifest_(app_manifest),
       loader_(loader),
       host_window_(host_window),
-      services_(std::move(services)),
-      self_(std::make_shared<WebViewHost*>(this)) {}
+      services_(std::move(services)) {}
 
-WebViewHost::~WebViewHost() {
-  *self_ = nullptr;
-  end_webview();
-}
+WebViewHost::~WebViewHost() { end(EndReason::released); }
 
-Result<WebViewHost*> WebViewHost::attach(HWND parent, const WindowEntry& entry,
-                                         const manifest::Manifest& app_manifest,
-                                         const Loader& loader, HostServices services) {
+Result<std::unique_ptr<WebViewHost>> WebViewHost::attach(HWND parent, const WindowEntry& entry,
+                                                         const manifest::Manifest& app_manifest,
+                                                         const Loader& loader,
+                                                         HostServices services) {
   // WebView2 requires a single-threaded apartment and its drag and drop needs OLE on top of it:
   // OleInitialize enters the apartment as CoInitializeEx(COINIT_APARTMENTTHREADED) does. Entered
   // here, not when the loop is made, so the window shows without waiting for OLE; the thread keeps
   // both for the process's life.
   if (const HRESULT hr = OleInitialize(nullptr); FAILED(hr)) {
-    return webview2_error(hr);
+    return webview2_error(hr, "OleInitialize");
   }
   const SubclassFunctions* subclass = subclass_functions();
   if (subclass == nullptr) return windows_error(ERROR_PROC_NOT_FOUND);
@@ -152,52 +147,67 @@ Result<WebViewHost*> WebViewHost::attach(HWND parent, const WindowEntry& entry,
   if (!subclass->set(host->host_window_.get(), host_subclass, kHostSubclassId,
                      reinterpret_cast<DWORD_PTR>(host.get()))) {
     const DWORD error = GetLastError();
-    host->host_window_.reset();
+    host->end(EndReason::failed);
     return windows_error(error);
   }
   if (!subclass->set(parent, parent_subclass, kParentSubclassId,
                      reinterpret_cast<DWORD_PTR>(host.get()))) {
     const DWORD error = GetLastError();
-    subclass->remove(host->host_window_.get(), host_subclass, kHostSubclassId);
-    host->host_window_.reset();
+    host->end(EndReason::failed);
     return windows_error(error);
   }
-  host->creating_ = true;
-  Result<Unit> created = host->create();
-  host->creating_ = false;
-  if (host->abandoned()) {
-    host->discard();
-    return static_cast<WebViewHost*>(nullptr);
+  bool quit = false;
+  Result<Unit> created = host->create(quit);
+  // Ended meanwhile (the window destroyed), or told to quit: abandoned, not failed. A step that
+  // completed as the window went may have made more since the end: that goes too.
+  if (host->state_ == HostState::ended) {
+    host->release_webview();
+    return host;
+  }
+  if (quit) {
+    host->end(EndReason::quit);
+    return host;
   }
   if (created) created = host->show();
   if (!created) {
-    host->discard();
+    host->end(EndReason::failed);
     return created.error();
   }
-  return host.release();
+  host->state_ = HostState::live;
+  return host;
 }
 
 Result<Unit> WebViewHost::show() {
   // Shown only now, when everything is in place.
-  if (const HRESULT hr = controller_->put_IsVisible(kWebViewVisible ? TRUE : FALSE); FAILED(hr)) {
-    return webview2_error(hr);
+  if (const HRESULT hr = controller_->put_IsVisible(TRUE); FAILED(hr)) {
+    return webview2_error(hr, "put_IsVisible");
   }
   if (entry_.focus) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   return Unit{};
 }
 
-void WebViewHost::discard() {
-  end_webview();
-  if (!parent_gone_) subclass_functions()->remove(parent_, parent_subclass, kParentSubclassId);
+void WebViewHost::end(EndReason reason) {
+  if (state_ == HostState::ended) return;
+  state_ = HostState::ended;
+  release_webview();
+  // The application window's subclass is taken off by the window's own WM_DESTROY when that is
+  // what ended the web view; the host window goes by itself with its parent or its page.
+  if (reason != EndReason::window_destroyed && IsWindow(parent_)) {
+    subclass_functions()->remove(parent_, parent_subclass, kParentSubclassId);
+  }
   if (host_window_) {
     subclass_functions()->remove(host_window_.get(), host_subclass, kHostSubclassId);
-    host_window_.reset();
+    if (reason == EndReason::window_destroyed) {
+      host_window_.release();  // the system destroys it with its parent
+    } else {
+      host_window_.reset();
+    }
   }
+  if (services_.on_webview_gone) services_.on_webview_gone();
 }
 
-Result<Unit> WebViewHost::create() {
+Result<Unit> WebViewHost::create(bool& quit) {
   const WindowEntry& entry = entry_;
-  ended_ = false;
   ++generation_;
   first_navigation_completed_ = false;
   const std::optional<std::wstring> user_data = data_folder(entry, manifest_);
@@ -214,7 +224,7 @@ Result<Unit> WebViewHost::create() {
           return loader_.create_environment_with_options(
               nullptr, user_data ? user_data->c_str() : nullptr, options.Get(), handler);
         },
-        [this] { return abandoned(); }, &quit_seen_);
+        [this] { return state_ == HostState::ended; }, &quit);
     if (!environment) return environment.error();
     environment_ = *environment;
     shared.emplace(key, environment_);
@@ -223,11 +233,13 @@ Result<Unit> WebViewHost::create() {
   if (!router) return router.error();
   router_ = std::move(router).value();
 
-  if (auto made = create_controller(entry); !made) return made.error();
+  if (auto made = create_controller(entry, quit); !made) return made.error();
 
   RECT bounds{};
   GetClientRect(parent_, &bounds);
-  if (const HRESULT hr = controller_->put_Bounds(bounds); FAILED(hr)) return webview2_error(hr);
+  if (const HRESULT hr = controller_->put_Bounds(bounds); FAILED(hr)) {
+    return webview2_error(hr, "put_Bounds");
+  }
 
   // The background, when the entry asks for one and the runtime did not take it with the
   // controller options.
@@ -235,7 +247,7 @@ Result<Unit> WebViewHost::create() {
     ComPtr<ICoreWebView2Controller2> controller2;
     if (SUCCEEDED(controller_.As(&controller2))) {
       if (const HRESULT hr = controller2->put_DefaultBackgroundColor(*background); FAILED(hr)) {
-        return webview2_error(hr);
+        return webview2_error(hr, "put_DefaultBackgroundColor");
       }
     }
   }
@@ -250,27 +262,27 @@ Result<Unit> WebViewHost::create() {
   // The page scripts, message shim first, each added in order before the first navigation so
   // that every document has them before its own scripts.
   if (services_.bridge) {
-    auto routed = router_->attach(webview_, entry.use_https_scheme);
-    if (!routed) return routed.error();
-    removals_.push_back(std::move(routed).value());
+    if (auto routed = router_->attach(webview_, entry.use_https_scheme, events_); !routed) {
+      return routed.error();
+    }
     for (const std::string& script : services_.bridge->page_scripts()) {
       if (const HRESULT hr =
               webview_->AddScriptToExecuteOnDocumentCreated(widen(script).c_str(), nullptr);
           FAILED(hr)) {
-        return webview2_error(hr);
+        return webview2_error(hr, "AddScriptToExecuteOnDocumentCreated");
       }
     }
   }
 
   if (const std::optional<std::string> address = start_address(entry)) {
     if (const HRESULT hr = webview_->Navigate(widen(*address).c_str()); FAILED(hr)) {
-      return webview2_error(hr);
+      return webview2_error(hr, "Navigate");
     }
   }
   return Unit{};
 }
 
-Result<Unit> WebViewHost::create_controller(const WindowEntry& entry) {
+Result<Unit> WebViewHost::create_controller(const WindowEntry& entry, bool& quit) {
   const std::optional<COREWEBVIEW2_COLOR> background = default_background(entry);
   ComPtr<ICoreWebView2Environment10> environment10;
   ComPtr<ICoreWebView2ControllerOptions> options;
@@ -278,12 +290,12 @@ Result<Unit> WebViewHost::create_controller(const WindowEntry& entry) {
       SUCCEEDED(environment10->CreateCoreWebView2ControllerOptions(&options)) && options) {
     if (const HRESULT hr = options->put_IsInPrivateModeEnabled(entry.incognito ? TRUE : FALSE);
         FAILED(hr)) {
-      return webview2_error(hr);
+      return webview2_error(hr, "put_IsInPrivateModeEnabled");
     }
     ComPtr<ICoreWebView2ControllerOptions3> options3;
     if (background && SUCCEEDED(options.As(&options3))) {
       if (const HRESULT hr = options3->put_DefaultBackgroundColor(*background); FAILED(hr)) {
-        return webview2_error(hr);
+        return webview2_error(hr, "put_DefaultBackgroundColor");
       }
       background_in_options_ = true;
     }
@@ -293,7 +305,7 @@ Result<Unit> WebViewHost::create_controller(const WindowEntry& entry) {
           return environment10->CreateCoreWebView2ControllerWithOptions(host_window_.get(),
                                                                         options.Get(), handler);
         },
-        [this] { return abandoned(); }, &quit_seen_);
+        [this] { return state_ == HostState::ended; }, &quit);
     if (!controller) return controller.error();
     controller_ = *controller;
   } else {
@@ -302,33 +314,26 @@ Result<Unit> WebViewHost::create_controller(const WindowEntry& entry) {
         [&](auto* handler) {
           return environment_->CreateCoreWebView2Controller(host_window_.get(), handler);
         },
-        [this] { return abandoned(); }, &quit_seen_);
+        [this] { return state_ == HostState::ended; }, &quit);
     if (!controller) return controller.error();
     controller_ = *controller;
   }
   if (const HRESULT hr = controller_->get_CoreWebView2(&webview_); FAILED(hr)) {
-    return webview2_error(hr);
+    return webview2_error(hr, "get_CoreWebView2");
   }
-  if (!webview_) return webview2_error(E_POINTER);
+  if (!webview_) return webview2_error(E_POINTER, "get_CoreWebView2");
   return Unit{};
 }
 
-void WebViewHost::end_webview() {
-  if (ended_) return;
-  release_webview();
-  if (services_.on_webview_gone) services_.on_webview_gone();
-}
-
 void WebViewHost::release_webview() {
-  ended_ = true;
-  for (auto& remove : removals_) remove();
-  removals_.clear();
+  events_.remove_all();
   if (frames_) frames_->stop();
   if (theme_listener_ && IsWindow(parent_)) remove_theme_listener(parent_, *theme_listener_);
   theme_listener_.reset();
   // Requests still waiting are dropped unanswered with the web view.
   if (router_) router_->stop();
   if (controller_) controller_->Close();
+  controller_.Reset();
 }
 
 void WebViewHost::forget_environment() {
@@ -343,37 +348,30 @@ void WebViewHost::fit_to_parent() {
     SetWindowPos(host_window_.get(), nullptr, 0, 0, client.right - client.left,
                  client.bottom - client.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
   }
-  if (!ended_ && controller_) controller_->put_Bounds(client);
+  if (has_webview()) controller_->put_Bounds(client);
 }
 
 LRESULT CALLBACK WebViewHost::parent_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                               UINT_PTR id, DWORD_PTR self) {
   auto* host = reinterpret_cast<WebViewHost*>(self);
-  const bool live = !host->ended_ && host->controller_;
   switch (msg) {
     case WM_SIZE:
       if (wparam != SIZE_MINIMIZED) host->fit_to_parent();
       break;
     case WM_MOVE:
     case WM_MOVING:
-      if (live) host->controller_->NotifyParentWindowPositionChanged();
+      if (host->has_webview()) host->controller_->NotifyParentWindowPositionChanged();
       break;
     case WM_SETFOCUS:
-      if (live) host->controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+      if (host->has_webview()) {
+        host->controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+      }
       break;
     case WM_DESTROY:
+      // Whatever waits on the stack meanwhile (a creation, a recovery dialog) finds the host ended
+      // when its wait returns.
       subclass_functions()->remove(hwnd, parent_subclass, id);
-      if (host->creating_ || host->in_dialog_) {
-        // attach, a recreation or a recovery dialog still runs with the host on its stack: it
-        // ends the host.
-        host->parent_gone_ = true;
-        break;
-      }
-      if (host->host_window_) {
-        subclass_functions()->remove(host->host_window_.get(), host_subclass, kHostSubclassId);
-      }
-      host->host_window_.release();  // the system destroys it with its parent
-      delete host;
+      host->end(EndReason::window_destroyed);
       break;
     default:
       break;
@@ -384,12 +382,12 @@ LRESULT CALLBACK WebViewHost::parent_subclass(HWND hwnd, UINT msg, WPARAM wparam
 LRESULT CALLBACK WebViewHost::host_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                             UINT_PTR id, DWORD_PTR self) {
   if (msg == WM_DESTROY) {
-    // The host window going first (a page's window.close()) ends the web view; the host object
-    // stays with the application window until that goes.
+    // The host window going first (a page's window.close()) ends the web view; the application
+    // window stays.
     subclass_functions()->remove(hwnd, host_subclass, id);
     auto* host = reinterpret_cast<WebViewHost*>(self);
     host->host_window_.release();  // going already
-    host->end_webview();
+    host->end(EndReason::page_closed);
   }
   return subclass_functions()->call_next(hwnd, msg, wparam, lparam);
 }

@@ -1,6 +1,6 @@
 // The WebView2 web view of one application window: creates it through the loader and the SDK
-// header, routes its events to the engine-neutral bridge and the shell, keeps it sized to the
-// window, and lives as long as the window.
+// header, routes its events to the engine-neutral bridge and the shell, and keeps it sized to the
+// window.
 #pragma once
 
 #include <windows.h>
@@ -21,9 +21,12 @@
 #include "shell/recovery_policy.h"
 #include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/com_object.h"
+#include "shell/win32/webview2/event_tokens.h"
 #include "shell/win32/webview2/frame_messages.h"
 #include "shell/win32/webview2/loader.h"
+#include "shell/win32/webview2/weak_guard.h"
 #include "shell/win32/webview2/web_resource_router.h"
+#include "shell/win32/webview_host.h"
 #include "shell/window_entry.h"
 
 namespace duvrel::shell::webview2 {
@@ -46,45 +49,82 @@ struct HostServices {
   std::function<void()> on_webview_gone;
 };
 
-class WebViewHost {
+// A web view's life, one value. The host is made in `creating` and goes to `ended` at most once;
+// `ended` is final. Nested message loops (creation waits, recovery dialogs) run in `creating`,
+// `recreating` and `asking`: whatever ends the web view meanwhile (the window destroyed, a quit)
+// makes it `ended`, and the code that waited finds that when its wait returns.
+//
+//   creating   -> live        the environment, controller and web view made and shown
+//   creating   -> ended       the window destroyed or a quit while waiting for WebView2 (no
+//                             failure), or a step failed (start-up reports the error; recovery of
+//                             creation failures would take this transition instead)
+//   live       -> asking      the page hangs: the not-responding dialog is open
+//   asking     -> live        it was answered or closed
+//   live       -> recreating  the browser process failed: a new environment and web view, in the
+//   asking     -> recreating  same window (from asking when it failed while the question was open)
+//   recreating -> live        made and shown again (asking again when it came from asking)
+//   any        -> ended       the application window destroyed, a page's window.close() (its host
+//                             window destroyed), or the owner letting the host go
+//
+// `live` covers the first navigation too: first_navigation_completed_ says whether a navigation
+// has succeeded in this web view yet, which the recovery policy is told with every failure.
+enum class HostState { creating, live, asking, recreating, ended };
+
+// Why a web view ended.
+enum class EndReason {
+  window_destroyed,  // the application window went
+  page_closed,       // the page's window.close() took the host window
+  quit,              // the loop was told to quit while a creation waited
+  failed,            // a creation step failed
+  released,          // the owner let the host go
+};
+
+// The web view host of one application window. Its owner holds it from attach until the window
+// and the loop are gone and destroys it in one place; callbacks that may run later find it
+// through its WeakGuard.
+class WebViewHost final : public WindowWebView {
  public:
   // Creates the web view for `parent` as `entry` describes and returns when WebView2 has
-  // finished creating the environment, the controller and the web view. The host belongs to
-  // the window from then on and goes away with it (WM_DESTROY). Returns null, not an error, when
-  // creation was abandoned because the loop was told to quit or the window was destroyed while
-  // WebView2 was still creating: the user closing the window is no failure.
-  static Result<WebViewHost*> attach(HWND parent, const WindowEntry& entry,
-                                     const manifest::Manifest& app_manifest, const Loader& loader,
-                                     HostServices services);
+  // finished creating the environment, the controller and the web view. A host comes back
+  // `ended` when creation was abandoned because the loop was told to quit or the window was
+  // destroyed while WebView2 was still creating: the user closing the window is no failure.
+  static Result<std::unique_ptr<WebViewHost>> attach(HWND parent, const WindowEntry& entry,
+                                                     const manifest::Manifest& app_manifest,
+                                                     const Loader& loader, HostServices services);
 
   WebViewHost(const WebViewHost&) = delete;
   WebViewHost& operator=(const WebViewHost&) = delete;
-  ~WebViewHost();
+  ~WebViewHost() override;
+
+  HostState state() const { return state_; }
 
  private:
   WebViewHost(HWND parent, HWND host_window, HostServices services, const WindowEntry& entry,
               const manifest::Manifest& app_manifest, const Loader& loader);
 
   // Environment (unless shared), controller, web view, settings, handlers, bridge and the first
-  // navigation; the same for the first web view and for each one made after a failure.
-  Result<Unit> create();
+  // navigation; the same for the first web view and for each one made after a failure. `quit`
+  // is set when a wait ended because the loop was told to quit.
+  Result<Unit> create(bool& quit);
   // Shows the web view created, with the focus if the entry asks for it.
   Result<Unit> show();
-  Result<Unit> create_controller(const WindowEntry& entry);
+  Result<Unit> create_controller(const WindowEntry& entry, bool& quit);
   Result<Unit> apply_settings(const WindowEntry& entry);
   Result<Unit> add_handlers(const WindowEntry& entry);
   void set_color_scheme(Theme theme);
   void fit_to_parent();
-  // The web view's end: handlers removed, held requests dropped, controller closed. Once.
-  void end_webview();
-  // What end_webview and a recreation share: every handler removed, requests the router still
-  // waits on dropped, the controller closed and every web view object let go.
+  // The transition to `ended`, once: the web view released, both subclasses removed, the host
+  // window destroyed (unless it is going already), the shell told.
+  void end(EndReason reason);
+  // What end and a recreation share: every handler removed, requests the router still waits on
+  // dropped, the controller closed and let go.
   void release_webview();
   // The environment is dead (its browser process exited): the next creation makes a new one.
   void forget_environment();
+  // The web view exists and shows (or is about to show) its page.
+  bool has_webview() const { return state_ != HostState::ended && controller_; }
 
   // --- recovery (webview_recovery.cpp) ---
-  Result<Unit> add_process_failed_handler();
   void on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
   void act(RecoveryAction action);
   void recreate();
@@ -94,15 +134,13 @@ class WebViewHost {
   [[noreturn]] void give_up();
   // Runs `work` on the main thread later, unless the host is gone by then.
   void post(std::function<void()> work);
-  // Undoes a creation that failed or was abandoned; the host is deleted by the caller.
-  void discard();
-  bool abandoned() const { return quit_seen_ || parent_gone_; }
 
   static LRESULT CALLBACK parent_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                           UINT_PTR id, DWORD_PTR self);
   static LRESULT CALLBACK host_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                         UINT_PTR id, DWORD_PTR self);
 
+  HostState state_ = HostState::creating;
   HWND parent_;
   // What the web view was made from, for making it again.
   WindowEntry entry_;
@@ -115,28 +153,18 @@ class WebViewHost {
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;
-  std::vector<std::function<void()>> removals_;  // one per add_ token, run at the end
+  EventTokens events_;
   std::optional<std::uint64_t> theme_listener_;
   std::unique_ptr<WebResourceRouter> router_;
   std::unique_ptr<FrameMessages> frames_;
-  bool ended_ = false;
   bool background_in_options_ = false;
-  // While attach waits for WebView2, the window's destruction is only noted (the host is still
-  // on attach's stack), and a quit ends the wait.
-  bool creating_ = false;
-  bool parent_gone_ = false;
-  bool quit_seen_ = false;
 
   RecoveryPolicy policy_;
   bool first_navigation_completed_ = false;
-  bool recreating_ = false;
-  // A recovery dialog is open; the window's destruction meanwhile is only noted, as above.
-  bool in_dialog_ = false;
   HWND hang_dialog_ = nullptr;
   // Counts the web views made; answers for an earlier one are ignored.
   unsigned generation_ = 0;
-  // Posted work finds the host through this; it is null once the host is gone.
-  std::shared_ptr<WebViewHost*> self_;
+  WeakGuard<WebViewHost> guard_{this};
 };
 
 }  // namespace duvrel::shell::webview2

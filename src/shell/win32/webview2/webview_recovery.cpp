@@ -84,30 +84,15 @@ ProcessFailure read_failure(ICoreWebView2ProcessFailedEventArgs* args) {
 
 }  // namespace
 
-Result<Unit> WebViewHost::add_process_failed_handler() {
-  auto handler = make_handler<ICoreWebView2ProcessFailedEventHandler>(
-      [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-        on_process_failed(args);
-        return S_OK;
-      });
-  EventRegistrationToken token{};
-  if (const HRESULT hr = webview_->add_ProcessFailed(handler.Get(), &token); FAILED(hr)) {
-    return webview2_error(hr);
-  }
-  ComPtr<ICoreWebView2> webview = webview_;
-  removals_.push_back([webview, token] { webview->remove_ProcessFailed(token); });
-  return Unit{};
-}
-
 void WebViewHost::post(std::function<void()> work) {
   if (!services_.post_to_main) return;
-  services_.post_to_main([self = self_, work = std::move(work)] {
-    if (*self != nullptr) work();
+  services_.post_to_main([host = guard_.weak(), work = std::move(work)] {
+    if (host.get() != nullptr) work();
   });
 }
 
 void WebViewHost::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
-  if (args == nullptr || ended_) return;
+  if (args == nullptr || state_ == HostState::ended) return;
   const RecoveryAction action =
       policy_.on_failure(read_failure(args), Clock::now(), first_navigation_completed_);
   if (action == RecoveryAction::nothing) return;
@@ -126,10 +111,10 @@ void WebViewHost::act(RecoveryAction action) {
     case RecoveryAction::nothing:
       return;
     case RecoveryAction::reload:
-      if (webview_ && !ended_) webview_->Reload();
+      if (has_webview()) webview_->Reload();
       return;
     case RecoveryAction::navigate_to_start:
-      if (webview_ && !ended_) {
+      if (has_webview()) {
         if (const std::optional<std::string> address = start_address(entry_)) {
           webview_->Navigate(widen(*address).c_str());
         } else {
@@ -149,8 +134,9 @@ void WebViewHost::act(RecoveryAction action) {
 }
 
 void WebViewHost::recreate() {
-  if (recreating_) return;
-  recreating_ = true;
+  if (state_ != HostState::live && state_ != HostState::asking) return;
+  const HostState resume = state_;
+  state_ = HostState::recreating;
   // The documents are gone: requests the bridge holds for them end; answers still on their way
   // find no router any more.
   if (services_.bridge) services_.bridge->release_held_requests();
@@ -158,35 +144,29 @@ void WebViewHost::recreate() {
   router_.reset();
   frames_.reset();
   webview_.Reset();
-  controller_.Reset();
   forget_environment();
   // The same creation as the first, in the same window (left where and as it is).
-  creating_ = true;
-  Result<Unit> created = create();
-  creating_ = false;
-  recreating_ = false;
-  if (parent_gone_) {
-    // Closed meanwhile: the program ends as it would have. A dialog further up the stack
-    // finishes the host when it returns.
-    if (!in_dialog_) {
-      discard();
-      delete this;
-    }
+  bool quit = false;
+  Result<Unit> created = create(quit);
+  // Closed meanwhile: the program ends as it would have.
+  if (state_ == HostState::ended) {
+    release_webview();
     return;
   }
-  if (quit_seen_) {
-    end_webview();
+  if (quit) {
+    end(EndReason::quit);
     return;
   }
   if (created) created = show();
   if (!created) fatal(std::string(kRuntimeErrorPrefix) + created.error().message);
+  state_ = resume;
 }
 
 void WebViewHost::probe_page() {
-  if (!webview_ || ended_) return;
+  if (!has_webview()) return;
   auto done = make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
-      [self = self_, generation = generation_](HRESULT error, LPCWSTR) {
-        WebViewHost* host = *self;
+      [weak = guard_.weak(), generation = generation_](HRESULT error, LPCWSTR) {
+        WebViewHost* host = weak.get();
         if (host == nullptr || host->generation_ != generation || FAILED(error)) return S_OK;
         host->policy_.on_script_round_trip();
         if (host->hang_dialog_ != nullptr) close_hang_dialog(host->hang_dialog_);
@@ -197,25 +177,21 @@ void WebViewHost::probe_page() {
 
 void WebViewHost::ask_about_hang() {
   // One question at a time, and none once the page has answered.
-  if (in_dialog_ || !policy_.hang()) return;
+  if (state_ != HostState::live || !policy_.hang()) return;
   probe_page();
-  in_dialog_ = true;
+  state_ = HostState::asking;
   const HangAnswer answer =
       webview2::ask_about_hang(parent_, widen(entry_.title), [this](HWND d) { hang_dialog_ = d; });
-  in_dialog_ = false;
   hang_dialog_ = nullptr;
-  if (parent_gone_) {
-    discard();
-    delete this;
-    return;
-  }
+  if (state_ == HostState::ended) return;
+  state_ = HostState::live;
   // Ended meanwhile (the page answered, or its renderer went): nothing left to decide.
   if (!policy_.hang()) return;
   act(policy_.on_unresponsive_answer(answer == HangAnswer::reload, Clock::now()));
 }
 
 void WebViewHost::give_up() {
-  in_dialog_ = true;
+  state_ = HostState::asking;
   show_keeps_failing(parent_, policy_.report());
   std::string message(kWebViewKeepsFailing);
   if (!policy_.recent_failures().empty()) {

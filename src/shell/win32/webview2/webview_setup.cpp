@@ -34,8 +34,10 @@ void WebViewHost::set_color_scheme(Theme theme) {
 
 Result<Unit> WebViewHost::apply_settings(const WindowEntry& entry) {
   ComPtr<ICoreWebView2Settings> settings;
-  if (const HRESULT hr = webview_->get_Settings(&settings); FAILED(hr)) return webview2_error(hr);
-  if (!settings) return webview2_error(E_POINTER);
+  if (const HRESULT hr = webview_->get_Settings(&settings); FAILED(hr)) {
+    return webview2_error(hr, "get_Settings");
+  }
+  if (!settings) return webview2_error(E_POINTER, "get_Settings");
   // Each later settings interface is optional: a runtime without it keeps its default.
   auto apply = [&](auto put) -> Result<Unit> {
     if (const HRESULT hr = put(); FAILED(hr)) return webview2_error(hr);
@@ -94,21 +96,12 @@ Result<Unit> WebViewHost::apply_settings(const WindowEntry& entry) {
 }
 
 Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
-  // Adds one event handler and remembers how to take it off again.
-  auto add = [this](auto add_fn, auto remove_fn) -> Result<Unit> {
-    EventRegistrationToken token{};
-    if (const HRESULT hr = add_fn(&token); FAILED(hr)) return webview2_error(hr);
-    ComPtr<ICoreWebView2> webview = webview_;
-    removals_.push_back([webview, remove_fn, token] { remove_fn(webview.Get(), token); });
-    return Unit{};
-  };
-
   if (entry.drag_drop_enabled) {
     // The page gets no files dropped by WebView2 itself.
     ComPtr<ICoreWebView2Controller4> controller4;
     if (SUCCEEDED(controller_.As(&controller4))) {
       if (const HRESULT hr = controller4->put_AllowExternalDrop(FALSE); FAILED(hr)) {
-        return webview2_error(hr);
+        return webview2_error(hr, "put_AllowExternalDrop");
       }
     }
   }
@@ -119,22 +112,21 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
         host_window_.reset();
         return S_OK;
       });
-  if (auto r = add(
-          [&](auto* t) { return webview_->add_WindowCloseRequested(close_handler.Get(), t); },
-          [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_WindowCloseRequested(t); });
+  if (auto r = events_.add_event(webview_, &ICoreWebView2::add_WindowCloseRequested,
+                                 &ICoreWebView2::remove_WindowCloseRequested, close_handler,
+                                 "add_WindowCloseRequested");
       !r) {
-    return r.error();
+    return r;
   }
 
-  // The window keeps its configured title; the page's title is read and goes nowhere,
-  // since the shell has no title handler.
+  // Title changes are taken and dropped: the window keeps its configured title.
   auto title_handler = make_handler<ICoreWebView2DocumentTitleChangedEventHandler>(
       [](ICoreWebView2*, IUnknown*) { return S_OK; });
-  if (auto r = add(
-          [&](auto* t) { return webview_->add_DocumentTitleChanged(title_handler.Get(), t); },
-          [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_DocumentTitleChanged(t); });
+  if (auto r = events_.add_event(webview_, &ICoreWebView2::add_DocumentTitleChanged,
+                                 &ICoreWebView2::remove_DocumentTitleChanged, title_handler,
+                                 "add_DocumentTitleChanged");
       !r) {
-    return r.error();
+    return r;
   }
 
   // Page loads, started and finished, to the shell. A new top document also ends the requests
@@ -149,10 +141,11 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
         if (services_.page_load) services_.page_load(false, current_source());
         return S_OK;
       });
-  if (auto r = add([&](auto* t) { return webview_->add_ContentLoading(loading_handler.Get(), t); },
-                   [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_ContentLoading(t); });
+  if (auto r = events_.add_event(webview_, &ICoreWebView2::add_ContentLoading,
+                                 &ICoreWebView2::remove_ContentLoading, loading_handler,
+                                 "add_ContentLoading");
       !r) {
-    return r.error();
+    return r;
   }
   auto completed_handler = make_handler<ICoreWebView2NavigationCompletedEventHandler>(
       [this, current_source](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
@@ -164,11 +157,11 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
         if (services_.page_load) services_.page_load(true, current_source());
         return S_OK;
       });
-  if (auto r = add(
-          [&](auto* t) { return webview_->add_NavigationCompleted(completed_handler.Get(), t); },
-          [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NavigationCompleted(t); });
+  if (auto r = events_.add_event(webview_, &ICoreWebView2::add_NavigationCompleted,
+                                 &ICoreWebView2::remove_NavigationCompleted, completed_handler,
+                                 "add_NavigationCompleted");
       !r) {
-    return r.error();
+    return r;
   }
 
   // The shell may refuse a navigation.
@@ -180,11 +173,11 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
         if (!services_.may_navigate(take_string(uri))) args->put_Cancel(TRUE);
         return S_OK;
       });
-  if (auto r =
-          add([&](auto* t) { return webview_->add_NavigationStarting(starting_handler.Get(), t); },
-              [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NavigationStarting(t); });
+  if (auto r = events_.add_event(webview_, &ICoreWebView2::add_NavigationStarting,
+                                 &ICoreWebView2::remove_NavigationStarting, starting_handler,
+                                 "add_NavigationStarting");
       !r) {
-    return r.error();
+    return r;
   }
 
   // No new windows; the request is handled with nothing opened.
@@ -193,11 +186,11 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
         if (args != nullptr) args->put_Handled(TRUE);
         return S_OK;
       });
-  if (auto r = add(
-          [&](auto* t) { return webview_->add_NewWindowRequested(new_window_handler.Get(), t); },
-          [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_NewWindowRequested(t); });
+  if (auto r = events_.add_event(webview_, &ICoreWebView2::add_NewWindowRequested,
+                                 &ICoreWebView2::remove_NewWindowRequested, new_window_handler,
+                                 "add_NewWindowRequested");
       !r) {
-    return r.error();
+    return r;
   }
 
   // Downloads go to the path WebView2 proposes, without its dialog.
@@ -217,16 +210,26 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
           args->put_Handled(TRUE);
           return S_OK;
         });
-    EventRegistrationToken token{};
-    if (const HRESULT hr = webview4->add_DownloadStarting(download_handler.Get(), &token);
-        FAILED(hr)) {
-      return webview2_error(hr);
+    if (auto r = events_.add_event(webview4, &ICoreWebView2_4::add_DownloadStarting,
+                                   &ICoreWebView2_4::remove_DownloadStarting, download_handler,
+                                   "add_DownloadStarting");
+        !r) {
+      return r;
     }
-    removals_.push_back([webview4, token] { webview4->remove_DownloadStarting(token); });
   }
 
   // Failed engine processes, to the recovery policy.
-  if (auto r = add_process_failed_handler(); !r) return r.error();
+  auto failed_handler = make_handler<ICoreWebView2ProcessFailedEventHandler>(
+      [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+        on_process_failed(args);
+        return S_OK;
+      });
+  if (auto r = events_.add_event(webview_, &ICoreWebView2::add_ProcessFailed,
+                                 &ICoreWebView2::remove_ProcessFailed, failed_handler,
+                                 "add_ProcessFailed");
+      !r) {
+    return r;
+  }
 
   if (!services_.bridge) return Unit{};
 
@@ -240,14 +243,14 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
         }
         return S_OK;
       });
-  if (auto r =
-          add([&](auto* t) { return webview_->add_WebMessageReceived(message_handler.Get(), t); },
-              [](ICoreWebView2* w, EventRegistrationToken t) { w->remove_WebMessageReceived(t); });
+  if (auto r = events_.add_event(webview_, &ICoreWebView2::add_WebMessageReceived,
+                                 &ICoreWebView2::remove_WebMessageReceived, message_handler,
+                                 "add_WebMessageReceived");
       !r) {
-    return r.error();
+    return r;
   }
   frames_ = std::make_unique<FrameMessages>(services_.bridge);
-  return frames_->watch(webview_.Get());
+  return frames_->watch(webview_);
 }
 
 }  // namespace duvrel::shell::webview2
