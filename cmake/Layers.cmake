@@ -1,9 +1,72 @@
-# A layer of src/: one static library of its folder's sources, linking only the layers below it
-# (common < net < bridge, assets < manifest < shell; scripts/check-layers.py holds the includes
-# to the same order). *_win32.cpp and *_posix.cpp are the two halves of one facility: the
-# target's half is compiled. EXCLUDE names files of the folder that belong to a lower library.
+# The libraries of src/ and tools/ and what each links are written once, in cmake/layers.txt,
+# which scripts/check-layers.py reads too. Every target of the table takes its links from here;
+# duvrel_layers_check(), called last, fails the configure when a row built on this preset was
+# never linked from the table.
+set(DUVREL_LAYER_TABLE ${CMAKE_CURRENT_LIST_DIR}/layers.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DUVREL_LAYER_TABLE})
+
+set(_duvrel_preset host)
+if(DUVREL_WINDOWS)
+  set(_duvrel_preset windows)
+endif()
+
+file(STRINGS ${DUVREL_LAYER_TABLE} _duvrel_rows REGEX "^[a-z]")
+set(DUVREL_LAYERS "")
+foreach(row ${_duvrel_rows})
+  string(REGEX REPLACE "[ \t]+" ";" fields "${row}")
+  list(LENGTH fields count)
+  if(NOT count EQUAL 5)
+    message(FATAL_ERROR "${DUVREL_LAYER_TABLE}: five fields expected in: ${row}")
+  endif()
+  list(GET fields 0 name)
+  list(GET fields 1 target)
+  list(GET fields 2 on)
+  list(GET fields 4 links)
+  list(APPEND DUVREL_LAYERS ${name})
+  set(DUVREL_LAYER_${name}_TARGET ${target})
+  set(DUVREL_LAYER_${name}_ON ${on})
+  if(links STREQUAL "-")
+    set(links "")
+  endif()
+  string(REPLACE "," ";" DUVREL_LAYER_${name}_LINKS "${links}")
+endforeach()
+
+function(_duvrel_layer_built name out)
+  if(NOT DEFINED DUVREL_LAYER_${name}_ON)
+    message(FATAL_ERROR "${name} is not a library of ${DUVREL_LAYER_TABLE}")
+  endif()
+  set(on ${DUVREL_LAYER_${name}_ON})
+  if(on STREQUAL "all" OR on STREQUAL _duvrel_preset)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Links the target of table row `name` to the targets of the rows it links that this preset
+# builds (`scope`: PUBLIC, PRIVATE or INTERFACE).
+function(duvrel_layer_links name scope)
+  _duvrel_layer_built(${name} built)
+  if(NOT built)
+    message(FATAL_ERROR "${name} is not built on the ${_duvrel_preset} preset (${DUVREL_LAYER_TABLE})")
+  endif()
+  set(targets "")
+  foreach(link ${DUVREL_LAYER_${name}_LINKS})
+    _duvrel_layer_built(${link} link_built)
+    if(link_built)
+      list(APPEND targets ${DUVREL_LAYER_${link}_TARGET})
+    endif()
+  endforeach()
+  target_link_libraries(${DUVREL_LAYER_${name}_TARGET} ${scope} ${targets})
+  set_property(GLOBAL APPEND PROPERTY DUVREL_LINKED_LAYERS ${name})
+endfunction()
+
+# A layer of src/: one static library of its folder's sources, with its links from the table and
+# LIBS (third-party and system libraries) besides. *_win32.cpp and *_posix.cpp are the two halves
+# of one facility: the target's half is compiled. EXCLUDE names files of the folder that belong to
+# a lower library.
 function(duvrel_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINKS;EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBS;EXCLUDE")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(DUVREL_WINDOWS)
     list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
@@ -13,7 +76,20 @@ function(duvrel_layer name)
   foreach(file ${arg_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
-  add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC ${arg_LINKS})
-  duvrel_warnings(${name})
+  set(target ${DUVREL_LAYER_${name}_TARGET})
+  add_library(${target} STATIC ${sources})
+  duvrel_layer_links(${name} PUBLIC)
+  target_link_libraries(${target} PUBLIC ${arg_LIBS})
+  duvrel_warnings(${target})
+endfunction()
+
+# Fails when a library of the table that this preset builds took no links from it.
+function(duvrel_layers_check)
+  get_property(linked GLOBAL PROPERTY DUVREL_LINKED_LAYERS)
+  foreach(name ${DUVREL_LAYERS})
+    _duvrel_layer_built(${name} built)
+    if(built AND NOT name IN_LIST linked)
+      message(FATAL_ERROR "${DUVREL_LAYER_${name}_TARGET} does not take its links from ${DUVREL_LAYER_TABLE}")
+    endif()
+  endforeach()
 endfunction()

@@ -40,10 +40,6 @@ struct Bridge {
   }
 };
 
-bool starts_with(const std::string& s, std::string_view prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -73,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!parsed || parsed->invoke_key == kKey) fail("unanswered message", std::string(text));
     return 0;
   }
-  const bool console = starts_with(*script, "console.error(\"");
-  const bool callback = starts_with(*script, "window.__DUVREL_INTERNALS__.runCallback(");
+  const bool console = script->starts_with("console.error(\"");
+  const bool callback = script->starts_with("window.__DUVREL_INTERNALS__.runCallback(");
   if (!console && !callback) fail("unexpected script", *script);
   if (console == static_cast<bool>(parsed)) fail("console error for a valid message", *script);
   if (script->back() != ')') fail("unterminated script", *script);

@@ -18,6 +18,7 @@
 #include "assets/builtin_assets.h"
 #include "assets/local_origin.h"
 #include "manifest/manifest.h"
+#include "net/ascii.h"
 #include "net/url.h"
 
 namespace {
@@ -88,9 +89,7 @@ std::string expected_type(std::string_view address) {
   std::string extension = decoded.empty() ? std::string("index.html") : decoded;
   if (const std::size_t dot = extension.rfind('.'); dot != std::string::npos)
     extension.erase(0, dot + 1);
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  extension = net::ascii_lowered(extension);
   static const std::pair<std::string_view, std::string_view> kTextKinds[] = {
       {"css", "text/css"},          {"less", "text/css"},
       {"sass", "text/css"},         {"styl", "text/css"},

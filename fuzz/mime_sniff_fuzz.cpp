@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/ascii.h"
 #include "net/mime_sniff.h"
 #include "net/mime_type.h"
 
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view signature = kSignatures[data[2] % std::size(kSignatures)];
   for (std::size_t i = 0; i < signature.size(); ++i) {
     char c = signature[i];
-    if (c >= 'A' && c <= 'Z' && ((data[1] + i) & 1)) c = static_cast<char>(c - 'A' + 'a');
+    if ((data[1] + i) & 1) c = duvrel::net::ascii_lower(c);
     html.push_back(static_cast<std::uint8_t>(c));
   }
   html.push_back(data[0] & 0x80 ? '>' : ' ');

@@ -45,7 +45,9 @@ find "$work" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd / && TZ=UTC faketime -f "$stamp" wixl -a x64 -D Version="$version" -D ProductCode="$product_code" \
    -D PackageDir="${work#/}/package" -D Icon="${work#/}/icon.ico" -o "$msi" "$here/duvrel.wxs") 2>"$work/wixl.err" ||
   { cat "$work/wixl.err" >&2; exit 1; }
-"$python" "$here/release/msi_stamp.py" "$msi" "$version" "$package" "$here/duvrel.wxs"
+# wixl authors no dialogs: the progress and finish dialogs are tables added beside its output.
+TZ=UTC faketime -f "$stamp" "$here/msi-ui/add-ui.sh" "$msi"
+"$python" "$here/release/msi_stamp.py" "$msi" "$version" "$package" "$here/duvrel.wxs" "$here"/msi-ui/*
 if [ -n "$cert" ]; then
   "$here/sign.sh" "$cert" "$key" "$msi"
 fi

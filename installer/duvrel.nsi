@@ -6,6 +6,8 @@
 ;   OUT            the setup to write
 ; and optionally RUNTIME_URL and RUNTIME_SIGNER (defaults below; tests point them at a stand-in),
 ; and SIGN_CERT with SIGN_KEY (PEM files) to Authenticode-sign the setup and its uninstaller.
+; Interactive: welcome, folder, progress and finish pages (Modern UI 2); the finish page's
+; "Start Duvrel", ticked, starts the installed program. Silent runs start nothing.
 ; Silent use:  duvrel-x.y.z-setup.exe /S [/CLOSEAPP]
 ;              uninstall.exe /S [/REMOVEDATA]   (/REMOVEDATA also deletes the browsing data)
 ; Exit status: 0 installed; 3, 4, 5 the WebView2 runtime could not be downloaded, was not signed
@@ -20,6 +22,7 @@ SetCompressor /SOLID lzma
 SetDateSave off
 RequestExecutionLevel user
 
+!include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include nsDialogs.nsh
@@ -30,6 +33,9 @@ RequestExecutionLevel user
 !define IDENTIFIER "com.duvrelstudy.desktop"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${IDENTIFIER}"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+; The exit statuses for a running Duvrel (the winget manifest declares them from here).
+!define EXIT_RUNNING "6"
+!define EXIT_NOT_CLOSED "7"
 ; Microsoft's documented link to the Evergreen bootstrapper, and the name its signature must carry.
 !ifndef RUNTIME_URL
   !define RUNTIME_URL "https://go.microsoft.com/fwlink/p/?LinkId=2124703"
@@ -50,8 +56,7 @@ Name "${PRODUCT}"
 OutFile "${OUT}"
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
-Icon "${ICON}"
-UninstallIcon "${ICON}"
+BrandingText "${PRODUCT} Setup"
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "${PRODUCT}"
 VIAddVersionKey "CompanyName" "${PUBLISHER}"
@@ -60,11 +65,27 @@ VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
+; The program's icon in the frames of the setup and the uninstaller (and on their files).
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+; The welcome and finish pages' picture: the program's mark (scripts/make-icons.py draws it).
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\wizard.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\wizard.bmp"
+!define MUI_WELCOMEPAGE_TEXT "${PRODUCT} gives senior school students the ${PRODUCT} study tools in a window of their own.$\r$\n$\r$\nIt installs for you alone and needs no administrator rights. Click Next to continue."
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
 UninstPage custom un.DataPageShow un.DataPageLeave
-UninstPage instfiles
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_UNPAGE_FINISH
+
+!insertmacro MUI_LANGUAGE "English"
 
 Var RemoveData
 Var DataCheckbox
@@ -157,14 +178,14 @@ Section "Duvrel" SecProgram
       DetailPrint "Closing the running ${PRODUCT}..."
       Call CloseRunning
       ${If} $1 != 1
-        !insertmacro Fail 7 "${PRODUCT} (process $0) did not close within 10 seconds; nothing was replaced."
+        !insertmacro Fail ${EXIT_NOT_CLOSED} "${PRODUCT} (process $0) did not close within 10 seconds; nothing was replaced."
       ${EndIf}
       Goto check_running
     ${EndIf}
     ${IfNot} ${Silent}
       MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} is running. Close it, then choose Retry." IDRETRY check_running
     ${EndIf}
-    !insertmacro Fail 6 "${PRODUCT} is running from $INSTDIR; close it and run the setup again (or pass /CLOSEAPP)."
+    !insertmacro Fail ${EXIT_RUNNING} "${PRODUCT} is running from $INSTDIR; close it and run the setup again (or pass /CLOSEAPP)."
   ${EndIf}
   SetOutPath "$INSTDIR"
   ; Over an older version these replace its files in place.
@@ -200,7 +221,18 @@ Function un.onInit
   ${EndIf}
 FunctionEnd
 
+; Starts the installed program from the finish page. The setup runs as the user, unelevated
+; (RequestExecutionLevel user), so a direct start gives the program the user's own token; the
+; finish page, and so this, never comes in a silent run.
+Function StartProgram
+  ${IfNot} ${Silent}
+    SetOutPath "$INSTDIR"
+    Exec '"$INSTDIR\duvrel.exe"'
+  ${EndIf}
+FunctionEnd
+
 Function un.DataPageShow
+  !insertmacro MUI_HEADER_TEXT "Browsing data" "Choose whether to keep your ${PRODUCT} data."
   nsDialogs::Create 1018
   Pop $0
   ${NSD_CreateLabel} 0 0 100% 36u "${PRODUCT} keeps your sign-in and browsing data in $LOCALAPPDATA\${IDENTIFIER}. It stays unless you choose to remove it."

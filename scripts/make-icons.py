@@ -12,6 +12,8 @@ does not run it):
   resources/icon-images/duvrel-{16,24,32,48,64,256}.png  the executable's icon images
   icons/icon.ico        those six images as PNG entries, in that order (RT_GROUP_ICON 32512)
   icons/32x32.png, icons/128x128.png, icons/128x128@2x.png, icons/icon.icns  bundle icons
+  installer/wizard.bmp  the setup's welcome and finish pages' picture (164 x 314, the mark's
+                        letter in white on its blue)
 """
 
 import math
@@ -87,6 +89,27 @@ def render(size):
     return rows
 
 
+def wizard_bitmap(width=164, height=314, mark=120, top=48):
+    """A 24-bit BMP: blue, with the mark's letter, `mark` pixels across, centred `top` down."""
+    pixel = 1.0 / mark
+    left = (width - mark) // 2
+    rows = []
+    for y in range(height):
+        row = bytearray()
+        for x in range(width):
+            px, py = (x - left + 0.5) * pixel, (y - top + 0.5) * pixel
+            inside = 0 <= px <= 1 and 0 <= py <= 1
+            letter = coverage(glyph_distance(px, py), pixel) if inside else 0.0
+            rgb = [round(w * letter + b * (1 - letter)) for w, b in zip(WHITE, BLUE)]
+            row += bytes(reversed(rgb))  # BGR
+        row += b"\0" * (-len(row) % 4)
+        rows.append(bytes(row))
+    body = b"".join(reversed(rows))  # bottom-up
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(body), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(body), 2835, 2835, 0, 0)
+    return header + info + body
+
+
 def png(rows, size):
     def chunk(kind, data):
         body = kind + data
@@ -143,6 +166,7 @@ def main():
         (b"ic10", image(1024)), (b"ic11", image(32)), (b"ic12", image(64)),
         (b"ic13", image(256)), (b"ic14", image(512)),
     ]))
+    write("installer/wizard.bmp", wizard_bitmap())
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that src/'s includes follow its layers and that the C and C++ sources follow
+# Checks that the includes of src/ and tools/ follow the layers and that the C and C++ sources follow
 # .clang-format, builds the presets and runs every test suite: host unit tests (also under the
 # sanitizers), browser tests, the fuzz targets briefly, the Windows tests under Wine + Xvfb, and
 # the release's reproducibility (two builds from fresh clones compared byte for byte). Installs
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
-echo "== layers: includes of src/"
+echo "== layers: includes of src/ and tools/"
 scripts/check-layers.py
 echo "== format: C and C++ files against .clang-format"
 scripts/check-format.sh

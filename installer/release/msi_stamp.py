@@ -2,10 +2,11 @@
 
 wixl draws the package code (the summary information's revision number) at random on every run
 and ignores <Package Id>. Windows Installer requires a new package code whenever the package's
-content changes, so it is made from a hash of the version, the .wxs and every packaged file: the
+content changes, so it is made from a hash of the version, the .wxs (and the dialog tables added
+after wixl) and every packaged file: the
 same inputs give the same MSI, and any change gives a new code. The summary's dates must already
 be SOURCE_DATE_EPOCH (wixl run under faketime); that is checked here.
-  msi_stamp.py MSI VERSION PACKAGE_DIR WXS"""
+  msi_stamp.py MSI VERSION PACKAGE_DIR WXS [SOURCE...]"""
 import hashlib
 import os
 import struct
@@ -21,10 +22,11 @@ VT_LPSTR, VT_FILETIME = 30, 64
 NAMESPACE = uuid.UUID("6f1d3c52-8e0b-4d57-9a42-2b7c0e5d9f18")
 
 
-def package_code(version, package_dir, wxs):
+def package_code(version, package_dir, sources):
     h = hashlib.sha256(version.encode())
-    with open(wxs, "rb") as f:
-        h.update(f.read())
+    for source in sources:
+        with open(source, "rb") as f:
+            h.update(f.read())
     for name in sorted(os.listdir(package_dir)):
         with open(os.path.join(package_dir, name), "rb") as f:
             h.update(name.encode() + b"\0" + hashlib.sha256(f.read()).digest())
@@ -48,7 +50,7 @@ def filetime_to_epoch(ft):
 
 
 def main():
-    msi, version, package_dir, wxs = sys.argv[1:]
+    msi, version, package_dir, *sources = sys.argv[1:]
     epoch = int(os.environ["SOURCE_DATE_EPOCH"])
     ole = olefile.OleFileIO(msi, write_mode=True)
     data = bytearray(ole.openstream(SUMMARY).read())
@@ -61,7 +63,7 @@ def main():
                 sys.exit(f"msi_stamp: summary date {filetime_to_epoch(ft)} is not SOURCE_DATE_EPOCH {epoch}")
     vt, at = props[PID_REVNUMBER]
     (length,) = struct.unpack_from("<I", data, at)
-    code = package_code(version, package_dir, wxs).encode() + b"\0"
+    code = package_code(version, package_dir, sources).encode() + b"\0"
     if vt != VT_LPSTR or length != len(code):
         sys.exit(f"msi_stamp: unexpected package code field (type {vt}, {length} bytes)")
     data[at + 4:at + 4 + length] = code

@@ -53,7 +53,16 @@ def manifests(args):
              "InstallerSwitches": {"Silent": "/S", "SilentWithProgress": "/S"},
              # The setup's entry under the user's Uninstall key.
              "ProductCode": nsi_define(args.nsi, "IDENTIFIER"),
-             "UpgradeBehavior": "install"},
+             "UpgradeBehavior": "install",
+             # The setup's own refusals over a running Duvrel: 6 it runs (silent without
+             # /CLOSEAPP, or the user cancelled), 7 it was asked to close and still held its
+             # files after 10 s. The schema has no "did not close" response; fileInUse is the
+             # nearest, with the same advice (exit the application, try again).
+             "ExpectedReturnCodes": [
+                 {"InstallerReturnCode": int(nsi_define(args.nsi, "EXIT_RUNNING")),
+                  "ReturnResponse": "packageInUse"},
+                 {"InstallerReturnCode": int(nsi_define(args.nsi, "EXIT_NOT_CLOSED")),
+                  "ReturnResponse": "fileInUse"}]},
             {"Architecture": "x64", "InstallerType": "msi", "Scope": "machine",
              "InstallerUrl": f"{args.url}/{os.path.basename(args.msi)}",
              "InstallerSha256": sha256(args.msi),

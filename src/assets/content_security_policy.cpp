@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/ascii.h"
+
 namespace duvrel::assets {
 namespace {
 
@@ -28,21 +30,13 @@ bool is_source(std::string_view source) {
   });
 }
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 Result<Directive> make_directive(std::string_view name, std::vector<std::string> sources) {
   if (!is_name(name))
     return make_error("invalid content security policy directive: " + std::string(name));
   for (const std::string& s : sources) {
     if (!is_source(s)) return make_error("invalid content security policy source: " + s);
   }
-  return Directive{lower(name), std::move(sources)};
+  return Directive{net::ascii_lowered(name), std::move(sources)};
 }
 
 // One policy text: directives separated by ";", each a name and its sources separated by
@@ -90,7 +84,7 @@ bool may_modify(const PolicyModification& modification, std::string_view directi
   if (const bool* all = std::get_if<bool>(&modification)) return !*all;
   const auto& kept = std::get<std::vector<std::string>>(modification);
   return std::none_of(kept.begin(), kept.end(),
-                      [&](const std::string& k) { return lower(k) == directive; });
+                      [&](const std::string& k) { return net::ascii_lowered(k) == directive; });
 }
 
 Directive* find(std::vector<Directive>& directives, std::string_view name) {
@@ -122,7 +116,8 @@ Result<std::string> policy_header_value(const ContentSecurityPolicy& policy,
       d = &directives.back();
     }
     // 'none' stands alone in its directive; a source added to it replaces it.
-    std::erase_if(d->sources, [](const std::string& s) { return lower(s) == "'none'"; });
+    std::erase_if(d->sources,
+                  [](const std::string& s) { return net::ascii_lowered(s) == "'none'"; });
     if (std::find(d->sources.begin(), d->sources.end(), hash.source) == d->sources.end()) {
       d->sources.emplace_back(hash.source);
     }

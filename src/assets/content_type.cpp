@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "net/ascii.h"
 #include "net/extension_types.h"
 #include "net/mime_sniff.h"
 
@@ -15,10 +16,8 @@ constexpr std::string_view kDefaultType = "text/html";
 
 std::string_view content_type_for(std::string_view path, std::span<const std::uint8_t> body) {
   const std::size_t dot = path.rfind('.');
-  std::string extension(dot == std::string_view::npos ? path : path.substr(dot + 1));
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string extension =
+      net::ascii_lowered(dot == std::string_view::npos ? path : path.substr(dot + 1));
   const net::ExtensionType* known = net::find_extension_type(extension);
   if (known != nullptr && known->use == net::ExtensionUse::text) return known->type;
   if (auto sniffed = net::sniff_mime_type(body); sniffed && *sniffed != "text/plain")

@@ -11,6 +11,7 @@
 #include "assets/local_scheme.h"
 #include "assets/window_origin.h"
 #include "common/task_runtime.h"
+#include "net/ascii.h"
 #include "net/percent_encoding.h"
 
 namespace duvrel::assets {
@@ -47,10 +48,6 @@ constexpr std::string_view kConfigurableHeaders[] = {
     "X-Content-Type-Options",
     "Duvrel-Custom-Header",
 };
-
-bool ends_with(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
 
 // What follows "duvrel://localhost" and its port, if any, in the address, without query and
 // fragment. Every port is the same local origin, so "localhost:8080/app.js" has the path
@@ -141,7 +138,7 @@ net::Response answer_request(const LocalOrigin::State& state, const net::Request
   }
   r.headers.append(std::string(kAllowOrigin), state.window_origin);
 
-  if (ends_with(raw_path, "/")) raw_path.remove_suffix(1);
+  if (raw_path.ends_with('/')) raw_path.remove_suffix(1);
   std::string path = net::utf8_sanitize(net::percent_decode(raw_path));
   if (path.empty()) {
     path = kIndexPath;
@@ -175,7 +172,7 @@ net::Response answer_request(const LocalOrigin::State& state, const net::Request
   // HTML goes out as UTF-8 text; a stored page that is not valid UTF-8 is repaired, not refused.
   // A configured policy goes with every HTML answer, never with other files; one the header
   // cannot carry fails the answer rather than being left out.
-  if (ends_with(key, ".html")) {
+  if (key.ends_with(".html")) {
     if (!net::is_valid_utf8(as_text(*body))) {
       const std::string repaired = net::utf8_sanitize(as_text(*body));
       body->assign(repaired.begin(), repaired.end());

@@ -9,6 +9,7 @@
 #include "bridge/json_reader.h"
 #include "bridge/page_names.h"
 #include "bridge/protocol_texts.h"
+#include "net/ascii.h"
 #include "net/mime_type.h"
 #include "net/percent_encoding.h"
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "net/ascii.h"
+
 namespace duvrel::bridge {
 namespace {
 
@@ -47,7 +49,7 @@ Result<UrlPattern::Component> UrlPattern::compile_component(std::string_view nam
       default:
         break;
     }
-    if (lower_case && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    if (lower_case) ch = net::ascii_lower(ch);
     c.pieces.back().push_back(ch);
   }
   return c;

@@ -21,7 +21,8 @@ struct SourceLocation {
 
 [[noreturn]] void fatal(std::string_view message, SourceLocation where = SourceLocation::current());
 
-// Names the calling thread in fatal reports (and, on Windows, in the OS thread description).
+// Names the calling thread in fatal reports only; the OS's thread description is another call
+// (the Win32 shell makes it beside this one for the threads it starts).
 void set_current_thread_name(std::string_view name);
 
 // Builds the report text; separate so its layout can be tested without ending the process.

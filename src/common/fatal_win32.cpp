@@ -4,6 +4,7 @@
 
 #include "common/fatal.h"
 #include "common/test_hooks.h"
+#include "shell/win32/system_symbol.h"
 
 namespace duvrel::detail {
 namespace {
@@ -11,8 +12,7 @@ namespace {
 // kernel32's WerSetFlags (Vista and later), looked up when needed: mingw-w64's werapi.h does not
 // compile on its own.
 HRESULT WINAPI set_wer_flags(DWORD flags) {
-  const auto set = reinterpret_cast<WerFlagsSetter>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "WerSetFlags")));
+  const auto set = shell::system_symbol<WerFlagsSetter>(L"kernel32.dll", "WerSetFlags");
   return set != nullptr ? set(flags) : E_NOTIMPL;
 }
 

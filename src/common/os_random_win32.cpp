@@ -5,26 +5,20 @@
 #include <string>
 
 #include "common/os_random.h"
+#include "shell/win32/system_symbol.h"
 
 namespace duvrel {
 namespace {
 
 using ProcessPrngFn = BOOL(WINAPI*)(PBYTE, SIZE_T);
 
-// ProcessPrng exists from Windows 10 on (bcryptprimitives.dll); Windows 7/8 and Wine 8 lack it,
-// so it is looked up at run time and BCryptGenRandom with the system-preferred RNG stands in.
-ProcessPrngFn find_process_prng() {
-  HMODULE module = LoadLibraryExW(L"bcryptprimitives.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (module == nullptr) return nullptr;
-  // Kept loaded for the life of the process: the function pointer is cached.
-  return reinterpret_cast<ProcessPrngFn>(
-      reinterpret_cast<void*>(GetProcAddress(module, "ProcessPrng")));
-}
-
 }  // namespace
 
 Result<Unit> os_random_fill(std::span<std::uint8_t> out) {
-  static const ProcessPrngFn process_prng = find_process_prng();
+  // ProcessPrng exists from Windows 10 on (bcryptprimitives.dll); Windows 7/8 and Wine 8 lack it,
+  // and BCryptGenRandom with the system-preferred RNG stands in.
+  static const auto process_prng =
+      shell::system_symbol<ProcessPrngFn>(L"bcryptprimitives.dll", "ProcessPrng");
   if (process_prng != nullptr) {
     if (process_prng(out.data(), out.size())) return Unit{};
     return make_error("ProcessPrng failed");

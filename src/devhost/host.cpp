@@ -27,10 +27,6 @@ std::string intercept_prefix(std::string_view scheme) {
   return "http://" + std::string(scheme) + ".";
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 Json auto_attach_params() {
   return Json{{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}};
 }
@@ -304,9 +300,9 @@ void Host::on_request_paused(const Json& params) {
     return;
   }
   const std::string url = string_member(request, "url");
-  const bool endpoint = starts_with(url, intercept_prefix(kEndpointScheme));
-  const bool served = served_ && starts_with(url, served_->origin + "/");
-  if (!endpoint && !served && !starts_with(url, intercept_prefix(assets::kLocalScheme))) {
+  const bool endpoint = url.starts_with(intercept_prefix(kEndpointScheme));
+  const bool served = served_ && url.starts_with(served_->origin + "/");
+  if (!endpoint && !served && !url.starts_with(intercept_prefix(assets::kLocalScheme))) {
     continue_request(request_id);
     return;
   }

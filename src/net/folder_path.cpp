@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/ascii.h"
 #include "net/extension_types.h"
 #include "net/percent_encoding.h"
 
@@ -42,10 +43,7 @@ std::string folder_content_type(std::string_view file_name) {
       slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return std::string(kUnknownType);
-  std::string extension(name.substr(dot + 1));
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string extension = ascii_lowered(name.substr(dot + 1));
   const ExtensionType* known = find_extension_type(extension);
   if (known == nullptr) return std::string(kUnknownType);
   // Files in a folder are written in UTF-8; say so for every text type.

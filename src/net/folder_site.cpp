@@ -17,8 +17,6 @@ Response text_answer(std::uint16_t status, std::string_view text) {
   return response;
 }
 
-bool ends_with_slash(std::string_view path) { return !path.empty() && path.back() == '/'; }
-
 }  // namespace
 
 Response answer_from_folder(std::string_view method, std::string_view path, std::string_view query,
@@ -36,7 +34,7 @@ Response answer_from_folder(std::string_view method, std::string_view path, std:
   std::string file = *relative;
   FolderEntry entry = read(file);
   if (entry.kind == Kind::folder) {
-    if (!ends_with_slash(path)) {
+    if (!path.ends_with('/')) {
       // Relative links in the folder's page must resolve inside the folder.
       Response moved = text_answer(301, "");
       moved.headers.append("Location", std::string(path) + "/" + std::string(query));
@@ -44,7 +42,7 @@ Response answer_from_folder(std::string_view method, std::string_view path, std:
     }
     file = file.empty() ? "index.html" : file + "/index.html";
     entry = read(file);
-  } else if (entry.kind == Kind::missing && !file.empty() && !ends_with_slash(path)) {
+  } else if (entry.kind == Kind::missing && !file.empty() && !path.ends_with('/')) {
     // Clean addresses: /home answers home.html.
     file += ".html";
     entry = read(file);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "net/ascii.h"
 #include "net/percent_encoding.h"
 
 namespace duvrel::net {
@@ -77,8 +78,6 @@ int hex_digit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 std::vector<std::string_view> split_on_dots(std::string_view s) {
   std::vector<std::string_view> parts;

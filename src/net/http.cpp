@@ -2,18 +2,9 @@
 
 #include <algorithm>
 
-namespace duvrel::net {
+#include "net/ascii.h"
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+namespace duvrel::net {
 
 void Headers::set(std::string_view name, std::string value) {
   auto first = std::find_if(fields_.begin(), fields_.end(),

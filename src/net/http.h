@@ -40,8 +40,6 @@ class Headers {
   std::vector<Field> fields_;
 };
 
-bool ascii_iequals(std::string_view a, std::string_view b);
-
 struct Request {
   std::string method = "GET";
   std::string url;  // absolute URL text as the engine reported it

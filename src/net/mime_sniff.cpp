@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "net/ascii.h"
+
 namespace duvrel::net {
 namespace {
 
@@ -39,10 +41,6 @@ std::uint32_t le32(Bytes b, std::size_t at) { return le16(b, at) | le16(b, at + 
 
 std::string_view text(Bytes b, std::size_t at, std::size_t n) {
   return {reinterpret_cast<const char*>(b.data() + at), n};
-}
-
-char ascii_upper(std::uint8_t c) {
-  return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
 
 // ---- the standard's text signatures ---------------------------------------------------------
@@ -82,9 +80,7 @@ Type html(Bytes b) {
   const std::size_t s = skip_whitespace(header);
   for (std::string_view sig : kHtmlSignatures) {
     if (!has(header, s, sig.size() + 1)) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < sig.size() && same; ++i)
-      same = ascii_upper(header[s + i]) == sig[i];
+    const bool same = ascii_iequals(text(header, s, sig.size()), sig);
     const std::uint8_t end = header[s + sig.size()];
     if (same && (end == 0x20 || end == 0x3E)) return "text/html";
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "net/ascii.h"
+
 namespace duvrel::net {
 namespace {
 
@@ -16,14 +18,6 @@ bool is_token_char(char c) {
 bool is_quoted_string_token_char(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u == '\t' || (u >= 0x20 && u <= 0x7E) || u >= 0x80;
-}
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 std::string_view trim_trailing_whitespace(std::string_view s) {
@@ -77,13 +71,13 @@ Result<MimeType> MimeType::parse(std::string_view input) {
   if (!is_http_token(subtype)) return make_error("invalid MIME type");
 
   MimeType mime;
-  mime.type_ = ascii_lower(type);
-  mime.subtype_ = ascii_lower(subtype);
+  mime.type_ = ascii_lowered(type);
+  mime.subtype_ = ascii_lowered(subtype);
 
   while (pos < input.size()) {
     ++pos;  // the ';'
     while (pos < input.size() && is_http_whitespace(input[pos])) ++pos;
-    std::string name = ascii_lower(collect_until(input, pos, ";="));
+    std::string name = ascii_lowered(collect_until(input, pos, ";="));
     if (pos < input.size()) {
       if (input[pos] == ';') continue;
       ++pos;  // the '='

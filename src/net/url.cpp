@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/ascii.h"
 #include "net/host.h"
 #include "net/percent_encoding.h"
 
@@ -70,22 +71,11 @@ constexpr ByteSet kSchemeCodePoints = [] {
 
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
-char ascii_lower(int c) { return static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c); }
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(static_cast<unsigned char>(a[i])) !=
-        ascii_lower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool is_single_dot_segment(std::string_view s) { return s == "." || iequals(s, "%2e"); }
+bool is_single_dot_segment(std::string_view s) { return s == "." || ascii_iequals(s, "%2e"); }
 bool is_double_dot_segment(std::string_view s) {
-  return s == ".." || iequals(s, ".%2e") || iequals(s, "%2e.") || iequals(s, "%2e%2e");
+  return s == ".." || ascii_iequals(s, ".%2e") || ascii_iequals(s, "%2e.") ||
+         ascii_iequals(s, "%2e%2e");
 }
 
 bool is_windows_drive_letter(std::string_view s) {
@@ -315,7 +305,7 @@ std::optional<Error> UrlParser::start_special_authority() {
   if (colon == n || input_[colon] != ':') return std::nullopt;
   url_.scheme_.resize(colon);
   for (std::size_t i = 0; i < colon; ++i) {
-    url_.scheme_[i] = ascii_lower(static_cast<unsigned char>(input_[i]));
+    url_.scheme_[i] = ascii_lower(input_[i]);
   }
   scheme_done();
 
@@ -557,7 +547,7 @@ std::optional<Error> UrlParser::on_scheme(int c) {
     const std::size_t from = url_.scheme_.size();
     url_.scheme_.resize(from + end - here());
     for (std::size_t i = from; i < url_.scheme_.size(); ++i) {
-      url_.scheme_[i] = ascii_lower(static_cast<unsigned char>(input_[here() + i - from]));
+      url_.scheme_[i] = ascii_lower(input_[here() + i - from]);
     }
     pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
     return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace duvrel::shell {
@@ -30,7 +31,7 @@ inline constexpr wchar_t kMessageWindowClassName[] = L"DuvrelEventLoop";
 // Screen geometry: 96 dots per inch is scale 1.0.
 inline constexpr std::uint32_t kBaseDpi = 96;
 // Scale factors closer than this are the same scale: no DPI-change resize.
-inline constexpr double kScaleEpsilon = 2.220446049250313e-16;
+inline constexpr double kScaleEpsilon = std::numeric_limits<double>::epsilon();
 
 // Dark title bars: Windows 10 1809 (build 17763) introduced them as DWM attribute 19; build 18986
 // renumbered the attribute to 20, which is what later builds document.

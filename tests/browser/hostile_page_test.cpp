@@ -12,6 +12,7 @@
 #include "bridge/json_reader.h"
 #include "bridge/page_names.h"
 #include "hostile_support.h"
+#include "net/ascii.h"
 
 namespace duvrel::browsertest {
 namespace {
@@ -23,12 +24,6 @@ constexpr char kDrag[] = "plugin:window|start_dragging";
 const std::string kRefused = std::string("Command ") + kDrag + " not allowed by ACL";
 // A command whose reply this suite garbles: it says JSON and is not.
 constexpr char kUnreadablePath[] = "/plugin%3Atest%7Cunreadable";
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // encodeURIComponent's form of a text: the key as it would appear in an address.
 std::string uri_encoded(std::string_view s) {
@@ -129,7 +124,8 @@ class HostilePage : public BrowserSuite {
 
   // Names the hooks also watch on Object.prototype: the bridge's own header and field names.
   static std::string extra_names() {
-    return Json::array({std::string(bridge::kInvokeKeyHeader), lower(bridge::kInvokeKeyHeader),
+    return Json::array({std::string(bridge::kInvokeKeyHeader),
+                        net::ascii_lowered(bridge::kInvokeKeyHeader),
                         std::string(bridge::kCallbackHeader), std::string(bridge::kErrorHeader),
                         std::string(bridge::kInvokeKeyField), std::string(bridge::kToBridgeMethod)})
         .dump();
@@ -149,7 +145,7 @@ class HostilePage : public BrowserSuite {
         q(bridge::kToBridgeMethod) +
         "]() { return 'c'; }}},"
         "    {headers: {'X-Page': 'p', [" +
-        q(lower(bridge::kInvokeKeyHeader)) +
+        q(net::ascii_lowered(bridge::kInvokeKeyHeader)) +
         "]: 'page',"
         "     'content-type': 'text/page'}}),"
         "  I.invoke(cmd, bytes, {headers: new Headers({'x-page': 'h'})}),"

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "net/ascii.h"
 #include "net/http.h"
 
 namespace duvrel::browsertest {

@@ -16,10 +16,6 @@ std::string path_of(const std::string& url) {
   return url.substr(start, url.find_first_of("?#", start) - start);
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 net::Response text_response(std::uint16_t status, std::string_view type, std::string_view body) {
   net::Response r;
   r.status = status;
@@ -82,7 +78,7 @@ shell::RequestHandling TestBridge::handle_request(net::Request request, net::Res
     return shell::RequestHandling::answered;
   }
 
-  if (starts_with(url, "http://duvrel.")) {
+  if (url.starts_with("http://duvrel.")) {
     std::optional<std::string> page;
     {
       std::lock_guard lock(mutex_);

@@ -14,8 +14,6 @@ if [ "$companion" = unset ]; then
 fi
 [ -x "$companion" ] || { echo "FAIL: no companion at $companion (build the host preset's duvrel-relay first)"; exit 1; }
 work="$(mktemp -d)"
-. "$(dirname "$0")/staged_paths.sh"
-stage_companion_and_site "$work"
 # Windows 10 (Wine's default version predates dark apps) set to dark apps, for this program and
 # this run only: the program passes its theme on to the page.
 personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'

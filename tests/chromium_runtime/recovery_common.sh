@@ -20,8 +20,6 @@ root="$(mktemp -d)"
 app_defaults='HKCU\Software\Wine\AppDefaults\duvrel.exe'
 "$scripts/wine-run.sh" reg add "$app_defaults" /v Version /t REG_SZ /d win10 /f >/dev/null 2>&1
 trap '"$scripts/wine-run.sh" reg delete "$app_defaults" /f >/dev/null 2>&1; rm -rf "$root"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/staged_paths.sh"
-stage_companion_and_site "$root"
 
 failures=0
 check() {  # check DESCRIPTION COMMAND...
@@ -127,7 +125,6 @@ check_page_back() {
 finish() {
   if [ "$failures" -ne 0 ]; then
     for case_dir in "$root"/*; do
-      case "$(basename "$case_dir")" in relay | site) continue ;; esac
       echo "--- $(basename "$case_dir"): console"; tail -n 20 "$case_dir/console.txt" 2>/dev/null
       echo "--- program output"; tail -n 20 "$case_dir/out.txt" 2>/dev/null
       echo "--- failures recorded"; grep '"event":"\(process_failed\|browser_gone\|browser_started\|crash_requested\)"' "$case_dir/record.jsonl" | cut -c1-300

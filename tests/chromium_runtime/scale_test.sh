@@ -14,8 +14,6 @@ if [ "$companion" = unset ]; then
 fi
 [ -x "$companion" ] || { echo "FAIL: no companion at $companion"; exit 1; }
 work="$(mktemp -d)"
-. "$(dirname "$0")/staged_paths.sh"
-stage_companion_and_site "$work"
 trap 'rm -rf "$work"' EXIT
 cp "$exe" "$runtime" "$work/"
 # The session on the test's screen first: a new screen is a new X display.

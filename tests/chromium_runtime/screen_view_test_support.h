@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/win32/com_init.h"
+#include "chromium_runtime/ole_apartment.h"
 #include "shell/win32/unique_handle.h"
 #include "webview2_runtime/chromium/screen_view.h"
 
@@ -199,7 +199,7 @@ inline HWND shown_parent() {
 class ScreenViewFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto entered = shell::OleApartment::enter();
+    auto entered = OleApartment::enter();
     ASSERT_TRUE(entered.ok());
     apartment_.emplace(std::move(entered).value());
     parent_ = shown_parent();
@@ -243,7 +243,7 @@ class ScreenViewFixture : public ::testing::Test {
     return events_;
   }
 
-  std::optional<shell::OleApartment> apartment_;
+  std::optional<OleApartment> apartment_;
   HWND parent_ = nullptr;
   std::unique_ptr<ScreenView> view_;
   std::vector<MouseEvent> events_;

@@ -2,9 +2,11 @@
 # The per-machine MSI under Wine: refused without the per-machine WebView2 runtime; with it,
 # msiexec /i /qn installs the files, shortcut and Add/Remove Programs entry; a newer version
 # replaces an older one (same UpgradeCode), an older one is refused; msiexec /x /qn removes all.
-#   msi_test.sh WXS PACKAGE_DIR ICON VERSION
+# Interactively (full UI) it shows its progress dialog while installing and its finish dialog,
+# which says whether Duvrel was installed or removed.
+#   msi_test.sh WXS PACKAGE_DIR ICON VERSION WINDOW_PROBE
 set -uo pipefail
-wxs="$1" package="$2" icon="$3" version="$4"
+wxs="$1" package="$2" icon="$3" version="$4" probe="$5"
 . "$(dirname "$0")/common.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -13,6 +15,7 @@ trap 'rm -rf "$work"' EXIT
 build_msi() {  # VERSION OUT (each version a product of its own, as the build makes them)
   (cd / && wixl -a x64 -D Version="$1" -D ProductCode="{$(cat /proc/sys/kernel/random/uuid)}" -D PackageDir="${package#/}" -D Icon="${icon#/}" -o "$2" "$wxs") \
     >/dev/null 2>&1 || { echo "wixl failed for $1" >&2; exit 1; }
+  "$(dirname "$wxs")/msi-ui/add-ui.sh" "$2" || { echo "adding the dialogs failed for $1" >&2; exit 1; }
 }
 build_msi 0.9.0 "$work/old.msi"
 build_msi "$version" "$work/new.msi"
@@ -67,6 +70,49 @@ case_name="uninstall"
 start=$(now)
 msiexec /x "$(winpath "$work/new.msi")" || fail "msiexec /x exit $?"
 echo "timing: msi uninstall $(elapsed "$start") s"
+nothing_installed
+w reg delete "$machine_runtime" /f >/dev/null 2>&1
+
+case_name="interactive: progress and finish dialogs"
+DISPLAY="$(cat "$session/display")"
+export DISPLAY
+probe() { w "$(winpath "$probe")" "$@" 2>/dev/null | tr -d '\r'; }
+finish_page() {  # STATUS_FILE: waits for the finish dialog, leaves its texts in $work/finish
+  for _ in $(seq 100); do
+    probe texts "Duvrel Setup" >"$work/finish" && grep -q 'Completing Duvrel Setup' "$work/finish" && return 0
+    [ -f "$1" ] && break
+    sleep 0.3
+  done
+  return 1
+}
+w reg add "$machine_runtime" /v pv /d 145.0.3800.47 /f >/dev/null 2>&1
+# The progress dialog shows only while the files go in: the probe looks for it every 10 ms.
+(probe wait "Duvrel Setup" "Installing Duvrel" 60 >"$work/progress"; echo $? >"$work/progress.status") &
+watcher=$!
+sleep 2
+(w msiexec /i "$(winpath "$work/new.msi")" >/dev/null 2>&1; echo $? >"$work/install.status") &
+if finish_page "$work/install.status"; then
+  grep -q 'has been installed' "$work/finish" || fail "finish dialog: $(tr '\n' '|' <"$work/finish")"
+  [ -f "$instdir/duvrel.exe" ] || fail "finish dialog before the files were installed"
+  probe click "Duvrel Setup" "Finish"
+else
+  fail "no finish dialog (status $(cat "$work/install.status" 2>/dev/null))"
+fi
+wait "$watcher"
+[ "$(cat "$work/progress.status")" = 0 ] && grep -q 'msctls_progress32' "$work/progress" ||
+  fail "no progress dialog with a progress bar: $(tr '\n' '|' <"$work/progress")"
+for _ in $(seq 100); do [ -f "$work/install.status" ] && break; sleep 0.1; done
+[ "$(cat "$work/install.status" 2>/dev/null)" = 0 ] || fail "msiexec /i exit $(cat "$work/install.status" 2>/dev/null)"
+[ "$(arp_version)" = "$version" ] || fail "entry version '$(arp_version)'"
+(w msiexec /x "$(winpath "$work/new.msi")" >/dev/null 2>&1; echo $? >"$work/remove.status") &
+if finish_page "$work/remove.status"; then
+  grep -q 'has been removed' "$work/finish" || fail "finish dialog on removal: $(tr '\n' '|' <"$work/finish")"
+  probe click "Duvrel Setup" "Finish"
+else
+  fail "no finish dialog on removal"
+fi
+for _ in $(seq 100); do [ -f "$work/remove.status" ] && break; sleep 0.1; done
+[ "$(cat "$work/remove.status" 2>/dev/null)" = 0 ] || fail "msiexec /x exit $(cat "$work/remove.status" 2>/dev/null)"
 nothing_installed
 w reg delete "$machine_runtime" /f >/dev/null 2>&1
 

@@ -162,6 +162,9 @@ for kind, file_name in (("nullsoft", setup), ("msi", msi)):
 user = installers.get("nullsoft", {})
 check(user.get("Scope") == "user" and user.get("UpgradeBehavior") == "install", "setup scope/upgrade behaviour")
 check(user.get("InstallerSwitches", {}).get("Silent") == "/S", "setup silent switch")
+# The setup's exit statuses for a running Duvrel, as the setup tests see them.
+codes = {c.get("InstallerReturnCode"): c.get("ReturnResponse") for c in user.get("ExpectedReturnCodes") or []}
+check(codes == {6: "packageInUse", 7: "fileInUse"}, f"setup ExpectedReturnCodes {codes}")
 # The key the setup test sees the setup write under HKCU's Uninstall.
 check(user.get("ProductCode") == "com.duvrelstudy.desktop", f"setup ProductCode {user.get('ProductCode')}")
 machine = installers.get("msi", {})

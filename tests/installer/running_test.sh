@@ -4,10 +4,11 @@
 # ends with status 6 and leaves every 0.9 file and the 0.9 entry as they were; interactively it
 # asks again on Retry while Duvrel still runs and ends with 6 on Cancel; with /CLOSEAPP it
 # closes the program (WM_CLOSE) and upgrades. A duvrel.exe running from another folder does not
-# stop the upgrade. Also reports whether Wine itself lets a running program's file be overwritten.
-#   running_test.sh NSI PACKAGE_DIR ICON VERIFY_SIGNER VERSION
+# stop the upgrade; one that ignores WM_CLOSE makes /CLOSEAPP end with 7 after 10 s, nothing
+# replaced. Also reports whether Wine itself lets a running program's file be overwritten.
+#   running_test.sh NSI PACKAGE_DIR ICON VERIFY_SIGNER VERSION STUBBORN_APP WINDOW_PROBE
 set -uo pipefail
-nsi="$1" package="$2" icon="$3" verifier="$4" version="$5"
+nsi="$1" package="$2" icon="$3" verifier="$4" version="$5" stubborn="$6" probe="$7"
 . "$(dirname "$0")/common.sh"
 work="$(mktemp -d)"
 runners=()
@@ -100,9 +101,13 @@ press() { xdotool windowfocus --sync "$1" key "$2" 2>/dev/null; }
 runners+=($!)
 if ! next_window; then fail "no setup window"
 else
-  press "$found" Return  # the directory page's Install
+  press "$found" Return  # the welcome page's Next
+  sleep 1
+  press "$found" Return  # the folder page's Install
   if ! next_window; then fail "no question while Duvrel runs"
   else
+    w "$(winpath "$probe")" texts "Duvrel Setup" 2>/dev/null | tr -d '\r' | grep -qF 'Duvrel is running. Close it, then choose Retry.' ||
+      fail "the question does not say: Duvrel is running. Close it, then choose Retry."
     press "$found" Return  # Retry while it still runs: asked again
     if ! next_window; then fail "Retry did not ask again"
     else
@@ -127,6 +132,32 @@ echo "timing: closing upgrade $(elapsed "$start") s"
 running installed && fail "the program still runs"
 same_files "$package" || fail "files not replaced by the new version's"
 [ "$(reg_value "$uninstall_key" DisplayVersion)" = "$version" ] || fail "entry is $(reg_value "$uninstall_key" DisplayVersion)"
+
+case_name="/CLOSEAPP with a Duvrel that ignores WM_CLOSE"
+cp -r "$work/old-package" "$work/stubborn-package"
+cp "$stubborn" "$work/stubborn-package/duvrel.exe"
+build_setup 0.9.0 "$work/stubborn-package" "$work/stubborn-setup.exe"
+run_setup "$work/stubborn-setup.exe" || fail "installing the stubborn 0.9: exit $?"
+stubborn_windows() { xdotool search --name '^Duvrel$' 2>/dev/null | grep -c .; }
+before=$(stubborn_windows)
+(w "$instdir_win\\duvrel.exe" >/dev/null 2>&1; echo $? >"$work/stubborn.status") &
+runners+=($!)
+for _ in $(seq 300); do [ "$(stubborn_windows)" -gt "$before" ] && break; sleep 0.1; done
+[ "$(stubborn_windows)" -gt "$before" ] || fail "the stubborn program shows no window"
+start=$(now)
+run_setup "$work/new-setup.exe" /CLOSEAPP
+got=$?
+took="$(elapsed "$start")"
+echo "timing: /CLOSEAPP giving up $took s"
+[ "$got" = 7 ] || fail "exit $got, expected 7"
+grep -q 'duvrel setup: Duvrel (process [0-9]*) did not close within 10 seconds' "$work/setup.err" ||
+  fail "message: $(cat "$work/setup.err")"
+[ "$(echo "$took >= 10" | bc)" = 1 ] || fail "gave up after $took s, before the 10 s"
+same_files "$work/stubborn-package" || fail "files were replaced"
+[ "$(reg_value "$uninstall_key" DisplayVersion)" = 0.9.0 ] || fail "entry changed to $(reg_value "$uninstall_key" DisplayVersion)"
+running stubborn || fail "the stubborn program ended"
+w taskkill /f /im duvrel.exe >/dev/null 2>&1
+for _ in $(seq 100); do running stubborn || break; sleep 0.1; done
 
 case_name="running from another folder"
 run_setup "$work/old-setup.exe" || fail "reinstalling 0.9: exit $?"

@@ -5,16 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "shell/win32/text.h"
+
 namespace {
 
-std::string utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
+using duvrel::shell::narrow;
 
 BOOL CALLBACK print_control(HWND control, LPARAM) {
   wchar_t cls[128] = {};
@@ -22,7 +17,7 @@ BOOL CALLBACK print_control(HWND control, LPARAM) {
   const int length = GetWindowTextLengthW(control);
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), length + 1)));
-  std::printf("%s\t%s\n", utf8(cls).c_str(), utf8(text).c_str());
+  std::printf("%s\t%s\n", narrow(cls).c_str(), narrow(text).c_str());
   return TRUE;
 }
 

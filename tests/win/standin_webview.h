@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../standin/test_support.h"
+#include "shell/win32/system_symbol.h"
 #include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/com_object.h"
 #include "shell/win32/webview2/loader.h"
@@ -46,8 +47,8 @@ inline void make_standin_webview(const std::filesystem::path& dll,
   SetEnvironmentVariableW(L"DUVREL_STANDIN_RECORD", nullptr);
   SetEnvironmentVariableW(L"DUVREL_STANDIN_SCENARIO", nullptr);
   ASSERT_NE(out.dll, nullptr);
-  auto create_environment = reinterpret_cast<CreateEnvironmentWithOptionsFn>(
-      reinterpret_cast<void*>(GetProcAddress(out.dll, "CreateCoreWebView2EnvironmentWithOptions")));
+  auto create_environment = shell::system_symbol<CreateEnvironmentWithOptionsFn>(
+      out.dll, "CreateCoreWebView2EnvironmentWithOptions");
   ASSERT_NE(create_environment, nullptr);
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   ASSERT_NE(window, nullptr);

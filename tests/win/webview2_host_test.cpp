@@ -9,6 +9,7 @@
 
 #include "../standin/test_support.h"
 #include "manifest/constants.h"
+#include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/errors.h"
 #include "shell/win32/webview2/event_tokens.h"
 #include "shell/win32/webview2/loader.h"
@@ -200,11 +201,10 @@ TEST_P(Webview2HostRun, CreatesEnvironmentAndControllerAndNavigatesThenEndsWithT
   const Json& env = rec[environment];
   EXPECT_TRUE(env["browserExecutableFolder"].is_null());
   EXPECT_EQ(env["apartment"], "sta");
-  PWSTR local = nullptr;
-  ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local)));
+  shell::unique_cotaskmem<wchar_t> local;
+  ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, local.put())));
   const std::filesystem::path expected_data =
-      std::filesystem::path(local) / "com.duvrelstudy.desktop";
-  CoTaskMemFree(local);
+      std::filesystem::path(local.get()) / "com.duvrelstudy.desktop";
   EXPECT_EQ(std::filesystem::path(env["userDataFolder"].get<std::string>()), expected_data);
 
   // The controller lives in the host's own child window; made with controller options, which

@@ -32,6 +32,9 @@ TEST(Win32Text, Utf16ConversionRoundTripsAndRepairsInvalidSequences) {
   EXPECT_EQ(narrow(std::wstring(L"a") + wchar_t(0xD800) + L"b"),
             "a\xEF\xBF\xBD"
             "b");
+  // A string a call handed over may be null.
+  EXPECT_EQ(narrow(static_cast<const wchar_t*>(nullptr)), "");
+  EXPECT_EQ(narrow(L"caf\u00E9"), "caf\xC3\xA9");
 }
 
 TEST(Win32Text, CodesInWords) {

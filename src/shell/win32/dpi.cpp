@@ -3,19 +3,10 @@
 #include <shellscalingapi.h>
 
 #include "shell/shell_constants.h"
+#include "shell/win32/system_symbol.h"
 
 namespace duvrel::shell {
 namespace {
-
-template <class Fn>
-Fn lookup(const wchar_t* module, const char* name) {
-  // user32 is always loaded; shcore is loaded on first use and stays loaded (the pointers are
-  // cached for the life of the process).
-  HMODULE handle = GetModuleHandleW(module);
-  if (handle == nullptr) handle = LoadLibraryExW(module, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (handle == nullptr) return nullptr;
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
-}
 
 using SetProcessDpiAwarenessContextFn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
 using SetProcessDpiAwarenessFn = HRESULT(WINAPI*)(PROCESS_DPI_AWARENESS);
@@ -27,8 +18,8 @@ using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UIN
 }  // namespace
 
 DpiAwarenessStep make_process_dpi_aware() {
-  if (auto set_context =
-          lookup<SetProcessDpiAwarenessContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+  if (auto set_context = system_symbol<SetProcessDpiAwarenessContextFn>(
+          L"user32.dll", "SetProcessDpiAwarenessContext")) {
     if (set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
       return DpiAwarenessStep::per_monitor_v2;
     }
@@ -37,18 +28,18 @@ DpiAwarenessStep make_process_dpi_aware() {
     return DpiAwarenessStep::per_monitor_v1;
   }
   if (auto set_awareness =
-          lookup<SetProcessDpiAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness")) {
+          system_symbol<SetProcessDpiAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness")) {
     set_awareness(PROCESS_PER_MONITOR_DPI_AWARE);
     return DpiAwarenessStep::shcore_per_monitor;
   }
-  if (auto set_aware = lookup<SetProcessDPIAwareFn>(L"user32.dll", "SetProcessDPIAware")) {
+  if (auto set_aware = system_symbol<SetProcessDPIAwareFn>(L"user32.dll", "SetProcessDPIAware")) {
     set_aware();
   }
   return DpiAwarenessStep::system_aware;
 }
 
 UINT monitor_dpi(HMONITOR monitor) {
-  static const auto get_dpi = lookup<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
+  static const auto get_dpi = system_symbol<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
   UINT x = 0, y = 0;
   if (get_dpi == nullptr || monitor == nullptr ||
       FAILED(get_dpi(monitor, MDT_EFFECTIVE_DPI, &x, &y)) || x == 0) {
@@ -58,7 +49,7 @@ UINT monitor_dpi(HMONITOR monitor) {
 }
 
 UINT window_dpi(HWND window) {
-  static const auto get_dpi = lookup<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+  static const auto get_dpi = system_symbol<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
   if (get_dpi != nullptr) {
     if (UINT dpi = get_dpi(window); dpi != 0) return dpi;
   }
@@ -67,7 +58,7 @@ UINT window_dpi(HWND window) {
 
 std::optional<RECT> adjust_for_dpi(RECT client, DWORD style, DWORD ex_style, UINT dpi) {
   static const auto adjust_for =
-      lookup<AdjustWindowRectExForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
+      system_symbol<AdjustWindowRectExForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
   RECT r = client;
   BOOL ok = adjust_for != nullptr ? adjust_for(&r, style, FALSE, ex_style, dpi)
                                   : AdjustWindowRectEx(&r, style, FALSE, ex_style);

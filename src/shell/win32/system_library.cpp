@@ -10,7 +10,7 @@ HMODULE load_system_library(const wchar_t* dll, std::initializer_list<const char
   unique_hmodule module(LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
   if (!module) return nullptr;
   for (const char* name : exports) {
-    if (GetProcAddress(module.get(), name) == nullptr) return nullptr;
+    if (system_symbol<FARPROC>(module.get(), name) == nullptr) return nullptr;
   }
   return module.release();
 }
@@ -22,9 +22,9 @@ const SubclassFunctions* subclass_functions() {
         L"comctl32.dll", {"SetWindowSubclass", "DefSubclassProc", "RemoveWindowSubclass"});
     if (comctl == nullptr) return std::nullopt;
     return SubclassFunctions{
-        system_export<decltype(&::SetWindowSubclass)>(comctl, "SetWindowSubclass"),
-        system_export<decltype(&::DefSubclassProc)>(comctl, "DefSubclassProc"),
-        system_export<decltype(&::RemoveWindowSubclass)>(comctl, "RemoveWindowSubclass")};
+        system_symbol<decltype(&::SetWindowSubclass)>(comctl, "SetWindowSubclass"),
+        system_symbol<decltype(&::DefSubclassProc)>(comctl, "DefSubclassProc"),
+        system_symbol<decltype(&::RemoveWindowSubclass)>(comctl, "RemoveWindowSubclass")};
   }();
   return functions ? &*functions : nullptr;
 }
@@ -41,19 +41,19 @@ HMODULE shell32() {
 
 KnownFolderPathFn known_folder_path_function() {
   HMODULE module = shell32();
-  return module ? system_export<KnownFolderPathFn>(module, "SHGetKnownFolderPath") : nullptr;
+  return module ? system_symbol<KnownFolderPathFn>(module, "SHGetKnownFolderPath") : nullptr;
 }
 
 ShellExecuteFn shell_execute_function() {
   HMODULE module = shell32();
-  return module ? system_export<ShellExecuteFn>(module, "ShellExecuteW") : nullptr;
+  return module ? system_symbol<ShellExecuteFn>(module, "ShellExecuteW") : nullptr;
 }
 
 CreateMemStreamFn create_mem_stream_function() {
   // Safe from any thread: the initialisation of a local static is.
   static const CreateMemStreamFn create = [] {
     HMODULE shcore = load_system_library(L"shcore.dll", {"SHCreateMemStream"});
-    return shcore ? system_export<CreateMemStreamFn>(shcore, "SHCreateMemStream") : nullptr;
+    return shcore ? system_symbol<CreateMemStreamFn>(shcore, "SHCreateMemStream") : nullptr;
   }();
   return create;
 }

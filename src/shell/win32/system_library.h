@@ -12,16 +12,13 @@
 
 #include <initializer_list>
 
+#include "shell/win32/system_symbol.h"
+
 namespace duvrel::shell {
 
 // `dll` from System32 when it exports every name in `exports`, else null (the DLL is then freed).
 // A module returned stays loaded for the life of the process: callers keep pointers into it.
 HMODULE load_system_library(const wchar_t* dll, std::initializer_list<const char*> exports);
-
-template <class Fn>
-Fn system_export(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 // Window subclassing from common controls. Null when comctl32 or one of the three is missing.
 struct SubclassFunctions {

@@ -32,13 +32,17 @@ std::string narrow(std::wstring_view utf16) {
   return out;
 }
 
+std::string narrow(const wchar_t* utf16) {
+  return utf16 == nullptr ? std::string() : narrow(std::wstring_view(utf16));
+}
+
 std::string system_message(DWORD code) {
-  wchar_t* buffer = nullptr;
+  unique_hlocal buffer;
   const DWORD n = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  const unique_hlocal owner(buffer);
-  std::string text = n != 0 && buffer != nullptr ? narrow(std::wstring_view(buffer, n)) : "";
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(buffer.put()), 0, nullptr);
+  const auto* chars = static_cast<const wchar_t*>(buffer.get());
+  std::string text = n != 0 && chars != nullptr ? narrow(std::wstring_view(chars, n)) : "";
   trim_end(text, "\r\n ");
   return text;
 }

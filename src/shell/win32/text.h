@@ -14,6 +14,8 @@ namespace duvrel::shell {
 // Invalid sequences become U+FFFD in both directions.
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
+// A string a Win32 or COM call handed over, which may be null: "" then.
+std::string narrow(const wchar_t* utf16);
 
 // The system's message for an OS error code or an HRESULT, without the line break it ends with;
 // empty when the system has none.

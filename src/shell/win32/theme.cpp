@@ -3,6 +3,7 @@
 #include <dwmapi.h>
 
 #include "shell/shell_constants.h"
+#include "shell/win32/system_symbol.h"
 #include "shell/win32/unique_handle.h"
 
 namespace duvrel::shell {
@@ -12,8 +13,7 @@ namespace {
 // this program's manifest deliberately lists none; the kernel's own call is not shimmed.
 std::uint32_t kernel_build_number() {
   using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
-  static const auto rtl_get_version = reinterpret_cast<RtlGetVersionFn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  static const auto rtl_get_version = system_symbol<RtlGetVersionFn>(L"ntdll.dll", "RtlGetVersion");
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof info;
   if (rtl_get_version == nullptr || rtl_get_version(&info) != 0) return 0;
@@ -21,12 +21,11 @@ std::uint32_t kernel_build_number() {
 }
 
 std::optional<std::uint32_t> read_apps_use_light_theme() {
-  HKEY raw = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kPersonalizeKey, 0, KEY_QUERY_VALUE, &raw) !=
+  unique_hkey key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kPersonalizeKey, 0, KEY_QUERY_VALUE, key.put()) !=
       ERROR_SUCCESS) {
     return std::nullopt;
   }
-  unique_hkey key(raw);
   DWORD type = 0, value = 0, size = sizeof value;
   if (RegQueryValueExW(key.get(), kAppsUseLightThemeValue, nullptr, &type,
                        reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
@@ -42,13 +41,8 @@ std::optional<std::uint32_t> read_apps_use_light_theme() {
 std::optional<bool> read_system_prefers_dark_apps(std::uint32_t os_build) {
   if (!os_supports_dark_title_bar(os_build)) return std::nullopt;
   using ShouldAppsUseDarkModeFn = bool(WINAPI*)();
-  static const auto should_use_dark = []() -> ShouldAppsUseDarkModeFn {
-    // Kept loaded for the life of the process: the pointer is cached.
-    HMODULE uxtheme = LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (uxtheme == nullptr) return nullptr;
-    return reinterpret_cast<ShouldAppsUseDarkModeFn>(
-        reinterpret_cast<void*>(GetProcAddress(uxtheme, MAKEINTRESOURCEA(132))));
-  }();
+  static const auto should_use_dark =
+      system_symbol<ShouldAppsUseDarkModeFn>(L"uxtheme.dll", MAKEINTRESOURCEA(132));
   if (should_use_dark == nullptr) return std::nullopt;
   return should_use_dark();
 }

@@ -36,6 +36,13 @@ class unique_handle {
     if (old != kNull) Deleter{}(old);
   }
 
+  // For a call that hands a handle out through a pointer: releases the one held, then lets the
+  // call write the new one straight into the owner.
+  T* put() noexcept {
+    reset();
+    return &handle_;
+  }
+
  private:
   T handle_ = kNull;
 };

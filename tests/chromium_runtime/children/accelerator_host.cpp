@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/com_object.h"
 #include "shell/win32/webview2/loader.h"
 
@@ -99,10 +100,9 @@ int wmain(int argc, wchar_t** argv) {
         webview->add_WebMessageReceived(
             make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
                 [](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                  LPWSTR text = nullptr;
-                  if (SUCCEEDED(args->TryGetWebMessageAsString(&text)) && text != nullptr) {
-                    const std::wstring message = text;
-                    CoTaskMemFree(text);
+                  duvrel::shell::unique_cotaskmem<wchar_t> text;
+                  if (SUCCEEDED(args->TryGetWebMessageAsString(text.put())) && text) {
+                    const std::wstring message = text.get();
                     if (message == L"next")
                       controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT);
                     if (message == L"previous")

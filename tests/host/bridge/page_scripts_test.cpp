@@ -8,6 +8,7 @@
 #include "bridge/page_names.h"
 #include "bridge/page_script_templates.h"
 #include "bridge/page_scripts.h"
+#include "net/ascii.h"
 
 namespace duvrel::bridge {
 namespace {
@@ -178,10 +179,7 @@ TEST(PageScripts, TemplatesSpellOutNoProductName) {
                                   templates::drag_regions};
   for (std::string_view text : all) {
     ASSERT_FALSE(text.empty());
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    EXPECT_EQ(lower.find("duvrel"), std::string::npos) << text.substr(0, 80);
+    EXPECT_EQ(net::ascii_lowered(text).find("duvrel"), std::string::npos) << text.substr(0, 80);
     // Comment lines are dropped when the templates are embedded.
     EXPECT_EQ(text.find("\n//"), std::string_view::npos) << text.substr(0, 80);
   }

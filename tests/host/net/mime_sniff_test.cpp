@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/ascii.h"
 #include "net/mime_sniff.h"
 
 namespace duvrel::net {
@@ -37,8 +38,7 @@ TEST(MimeSniff, HtmlSignatures) {
                                    "<P",
                                    "<!--"};
   for (std::string_view tag : tags) {
-    std::string lower(tag);
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    const std::string lower = ascii_lowered(tag);
     for (const std::string& body :
          {std::string(tag) + ">", lower + " x", " \t\r\n\f" + lower + ">"}) {
       EXPECT_EQ(sniff(body), "text/html") << body;

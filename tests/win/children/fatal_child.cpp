@@ -9,13 +9,13 @@
 #include "common/fatal.h"
 #include "common/fatal_win32.h"
 #include "common/test_hooks.h"
+#include "shell/win32/system_symbol.h"
 
 namespace {
 
 template <class Fn>
 Fn from_kernel32(const char* name) {
-  return reinterpret_cast<Fn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
+  return duvrel::shell::system_symbol<Fn>(L"kernel32.dll", name);
 }
 
 HRESULT WINAPI record_wer_flags(DWORD flags) {

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "devtools/browser_keys.h"
 #include "devtools/console_text.h"
 #include "devtools/message_entry.h"
 #include "runtime_config.h"
+#include "webview2_runtime/keys/browser_keys.h"
 
 namespace duvrel::chromium_runtime {
 namespace {
 
+using shell::narrow;
+using shell::widen;
 using standin::record;
-using standin::utf8;
-using standin::wide;
 
 COREWEBVIEW2_WEB_ERROR_STATUS error_status(const std::string& error) {
   if (error == "net::ERR_NAME_NOT_RESOLVED")
@@ -73,7 +73,7 @@ void ChromiumEngine::sync_scripts(const std::string& session) {
     if (state.scripts.count(ids[i]) != 0) continue;
     state.scripts[ids[i]] = "";
     devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
-                    {{"source", utf8(scripts[i])}},
+                    {{"source", narrow(scripts[i])}},
                     [this, session, id = ids[i]](const Json& result, const std::string&) {
                       auto s = sessions_.find(session);
                       if (s != sessions_.end() && s->second.scripts.count(id) != 0) {
@@ -99,7 +99,8 @@ void ChromiumEngine::apply_settings() {
   devtools_->send(page_session_, "Emulation.setScriptExecutionDisabled",
                   {{"value", !settings.script_enabled()}});
   if (const std::wstring* agent = settings.user_agent_override()) {
-    devtools_->send(page_session_, "Emulation.setUserAgentOverride", {{"userAgent", utf8(*agent)}});
+    devtools_->send(page_session_, "Emulation.setUserAgentOverride",
+                    {{"userAgent", narrow(*agent)}});
   }
   std::string scheme;
   switch (webview_->profile_object().color_scheme()) {
@@ -188,7 +189,7 @@ void ChromiumEngine::reload(Webview& webview) {
 void ChromiumEngine::navigate(Webview& webview, const std::wstring& uri) {
   if (&webview != webview_.Get() || closed_) return;
   devtools_->send(
-      page_session_, "Page.navigate", {{"url", utf8(uri)}},
+      page_session_, "Page.navigate", {{"url", narrow(uri)}},
       [this](const Json& result, const std::string& error) {
         const std::string failure = error.empty() ? string_member(result, "errorText") : error;
         // A cancelled navigation was reported when it was cancelled.
@@ -214,7 +215,7 @@ void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& 
   const UINT64 navigation = navigation_ != 0 ? navigation_ : webview_->current_navigation();
   navigation_ = 0;
   loading_ = navigation;
-  webview_->content_loading(navigation, wide(url));
+  webview_->content_loading(navigation, widen(url));
 }
 
 void ChromiumEngine::on_console(const std::string& session, const std::string& line) {
@@ -281,7 +282,7 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
     record({{"event", "dialog"}, {"type", type}, {"message", string_member(params, "message")}});
   } else if (method == "Page.windowOpen") {
     if (webview_) {
-      auto args = standin::make_com<standin::NewWindowArgs>(wide(string_member(params, "url")),
+      auto args = standin::make_com<standin::NewWindowArgs>(widen(string_member(params, "url")),
                                                             bool_member(params, "userGesture"));
       webview_->raise_new_window(args.Get());
       record({{"event", "new_window"},
@@ -304,7 +305,7 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
   } else if (method == "Target.targetInfoChanged") {
     const Json info = object_member(params, "targetInfo");
     if (webview_ && string_member(info, "targetId") == page_target_) {
-      const std::wstring title = wide(string_member(info, "title"));
+      const std::wstring title = widen(string_member(info, "title"));
       if (title != webview_->title()) webview_->change_title(title);
     }
   } else if (method == "Target.attachedToTarget") {

@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "devtools/key_event.h"
+#include "webview2_runtime/keys/key_event.h"
 
 namespace duvrel::chromium_runtime {
 

@@ -6,35 +6,22 @@
 #include <system_error>
 
 #include "chromium_engine.h"
+#include "shell/win32/unique_handle.h"
 #include "webview2_runtime/objects/event_args.h"
+#include "wine_unix_name.h"
 
 namespace duvrel::chromium_runtime {
 namespace {
 
+using shell::narrow;
+using shell::widen;
 using standin::make_com;
 using standin::record;
-using standin::utf8;
-using standin::wide;
-
-// The Unix name of a Windows path, from Wine's own export (the browser is a Linux program).
-std::string unix_path(const std::wstring& path) {
-  using Convert = char*(CDECL*)(LPCWSTR);
-  auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (convert == nullptr) return {};
-  char* name = convert(path.c_str());
-  if (name == nullptr) return {};
-  std::string result(name);
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
-}
 
 std::wstring user_downloads_folder() {
-  PWSTR folder = nullptr;
-  std::wstring result;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, &folder))) result = folder;
-  CoTaskMemFree(folder);
-  return result;
+  shell::unique_cotaskmem<wchar_t> folder;
+  if (FAILED(SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, folder.put()))) return {};
+  return folder.get();
 }
 
 }  // namespace
@@ -46,7 +33,7 @@ void ChromiumEngine::start_downloads() {
   download_folder_ =
       std::wstring(temp) + L"duvrel-downloads-" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(download_folder_.c_str(), nullptr);
-  const std::string folder = unix_path(download_folder_);
+  const std::string folder = wine_unix_name(download_folder_);
   if (folder.empty()) return;
   devtools_->send(
       "", "Browser.setDownloadBehavior",
@@ -59,7 +46,7 @@ void ChromiumEngine::remove_download_folder() {
   std::error_code error;
   std::filesystem::remove_all(std::filesystem::path(download_folder_), error);
   record({{"event", "download_folder_removed"},
-          {"path", utf8(download_folder_)},
+          {"path", narrow(download_folder_)},
           {"removed", !error}});
   download_folder_.clear();
 }
@@ -73,9 +60,10 @@ void ChromiumEngine::on_download_begins(const Json& params) {
   const Json* suggested = member(params, "suggestedFilename");
   const std::wstring proposed =
       user_downloads_folder() + L"\\" +
-      wide(suggested != nullptr && suggested->is_string() ? suggested->get<std::string>()
-                                                          : std::string("download"));
-  auto args = make_com<standin::DownloadStartingArgs>(wide(string_member(params, "url")), proposed);
+      widen(suggested != nullptr && suggested->is_string() ? suggested->get<std::string>()
+                                                           : std::string("download"));
+  auto args =
+      make_com<standin::DownloadStartingArgs>(widen(string_member(params, "url")), proposed);
   webview_->raise_download_starting(args.Get());
   auto decide = [this, guid, args] {
     const Json outcome = args->outcome();
@@ -83,7 +71,7 @@ void ChromiumEngine::on_download_begins(const Json& params) {
     if (bool_member(outcome, "cancel")) {
       devtools_->send("", "Browser.cancelDownload", {{"guid", guid}});
     } else {
-      download_targets_[guid] = wide(string_member(outcome, "result_file_path"));
+      download_targets_[guid] = widen(string_member(outcome, "result_file_path"));
     }
   };
   const auto& deferral = args->deferral();
@@ -104,10 +92,10 @@ void ChromiumEngine::on_download_progress(const Json& params) {
   download_targets_.erase(target);
   if (state != "completed" || destination.empty()) return;
   // "allowAndName" saves the file under its guid.
-  const std::wstring saved = download_folder_ + L"\\" + wide(guid);
+  const std::wstring saved = download_folder_ + L"\\" + widen(guid);
   const bool moved = MoveFileExW(saved.c_str(), destination.c_str(),
                                  MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING) != FALSE;
-  record({{"event", "download_saved"}, {"path", utf8(destination)}, {"moved", moved}});
+  record({{"event", "download_saved"}, {"path", narrow(destination)}, {"moved", moved}});
 }
 
 }  // namespace duvrel::chromium_runtime

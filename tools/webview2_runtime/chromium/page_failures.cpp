@@ -14,8 +14,8 @@
 namespace duvrel::chromium_runtime {
 namespace {
 
+using shell::widen;
 using standin::record;
-using standin::wide;
 
 COREWEBVIEW2_PROCESS_FAILED_REASON failed_reason(devtools::ProcessEnd end) {
   switch (end) {
@@ -61,7 +61,7 @@ void ChromiumEngine::on_target_crashed(const Json& params) {
     failure.kind = COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED;
     failure.process_description = L"frame renderer";
     standin::FailedFrame failed;
-    failed.source = wide(contexts_.url_of(crash->target_id));
+    failed.source = widen(contexts_.url_of(crash->target_id));
     LPWSTR name = nullptr;
     if (SUCCEEDED(frame->second.frame->get_Name(&name)) && name != nullptr) {
       failed.name = name;

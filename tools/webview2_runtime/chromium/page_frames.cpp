@@ -5,9 +5,9 @@
 
 namespace duvrel::chromium_runtime {
 
+using shell::widen;
 using standin::make_com;
 using standin::record;
-using standin::wide;
 
 void ChromiumEngine::on_frame_attached(const std::string& frame_id, const std::string& parent_id) {
   if (!webview_ || frame_id.empty() || frames_.count(frame_id) != 0) return;
@@ -61,12 +61,12 @@ void ChromiumEngine::on_binding_called(const std::string& session, const Json& p
   std::wstring json;
   std::optional<std::wstring> text;
   if (posted->is_text) {
-    text = wide(posted->body);
-    json = wide(devtools::to_wire(Json(posted->body)));
+    text = widen(posted->body);
+    json = widen(devtools::to_wire(Json(posted->body)));
   } else {
-    json = wide(posted->body);
+    json = widen(posted->body);
   }
-  auto args = make_com<standin::WebMessageArgs>(wide(contexts_.url_of(frame_id)), json, text);
+  auto args = make_com<standin::WebMessageArgs>(widen(contexts_.url_of(frame_id)), json, text);
   if (frame_id == page_target_) {
     webview_->raise_web_message(args.Get());
   } else if (auto frame = frames_.find(frame_id); frame != frames_.end()) {
@@ -105,7 +105,7 @@ void ChromiumEngine::evaluate(const std::string& frame_id, const std::wstring& s
   }
   devtools_->send(
       context->session, "Runtime.evaluate",
-      {{"expression", standin::utf8(script)}, {"contextId", context->id}, {"returnByValue", true}},
+      {{"expression", shell::narrow(script)}, {"contextId", context->id}, {"returnByValue", true}},
       [handler](const Json& result, const std::string& error) {
         if (!handler) return;
         if (!error.empty()) {
@@ -115,7 +115,7 @@ void ChromiumEngine::evaluate(const std::string& frame_id, const std::wstring& s
         const Json* value = member(object_member(result, "result"), "value");
         const std::wstring json = value == nullptr || member(result, "exceptionDetails") != nullptr
                                       ? L"null"
-                                      : wide(devtools::to_wire(*value));
+                                      : widen(devtools::to_wire(*value));
         handler->Invoke(S_OK, json.c_str());
       });
 }

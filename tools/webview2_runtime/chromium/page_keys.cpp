@@ -4,8 +4,8 @@
 // zoom, which also needs zoom control), and only then to the page. So a page cannot keep those
 // keys for itself with preventDefault, here as there.
 #include "chromium_engine.h"
-#include "devtools/browser_keys.h"
 #include "runtime_config.h"
+#include "webview2_runtime/keys/browser_keys.h"
 #include "webview2_runtime/objects/key_event_args.h"
 
 namespace duvrel::chromium_runtime {

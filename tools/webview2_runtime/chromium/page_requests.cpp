@@ -8,9 +8,9 @@
 namespace duvrel::chromium_runtime {
 namespace {
 
+using shell::widen;
 using standin::make_com;
 using standin::record;
-using standin::wide;
 
 COREWEBVIEW2_WEB_RESOURCE_CONTEXT context_of(const std::string& type) {
   static const std::pair<const char*, COREWEBVIEW2_WEB_RESOURCE_CONTEXT> kTypes[] = {
@@ -40,7 +40,7 @@ COREWEBVIEW2_WEB_RESOURCE_CONTEXT context_of(const std::string& type) {
 // A WebView2 filter's "*" is DevTools' "*"; DevTools also gives "?" and "\" a meaning.
 std::string devtools_pattern(const std::wstring& filter) {
   std::string out;
-  for (char c : standin::utf8(filter)) {
+  for (char c : shell::narrow(filter)) {
     if (c == '?' || c == '\\') out += '\\';
     out += c;
   }
@@ -89,23 +89,23 @@ void ChromiumEngine::on_request_paused(const Json& params) {
   // A new top document: the program may cancel it. A redirect continues the same navigation.
   if (type == "Document" && frame_id == page_target_ &&
       member(params, "redirectedRequestId") == nullptr) {
-    navigation_ = webview_->begin_navigation(wide(url), false);
+    navigation_ = webview_->begin_navigation(widen(url), false);
     if (navigation_ == 0) {
       devtools_->send("", "Fetch.failRequest", {{"requestId", id}, {"errorReason", "Aborted"}});
       return;
     }
   }
   const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = context_of(type);
-  if (!webview_->filters_match(wide(url), context,
+  if (!webview_->filters_match(widen(url), context,
                                COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT)) {
     pass_on(id, url, method);
     return;
   }
   standin::HeaderList headers;
-  for (const auto& [name, value] : paused.headers) headers.emplace_back(wide(name), wide(value));
+  for (const auto& [name, value] : paused.headers) headers.emplace_back(widen(name), widen(value));
   std::string body(paused.body.begin(), paused.body.end());
-  auto resource = make_com<standin::WebResourceRequest>(wide(url), wide(method), std::move(headers),
-                                                        std::move(body));
+  auto resource = make_com<standin::WebResourceRequest>(widen(url), widen(method),
+                                                        std::move(headers), std::move(body));
   auto args = make_com<standin::WebResourceRequestedArgs>(
       resource, context, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT);
   webview_->raise_web_resource_requested(args.Get());

@@ -51,11 +51,30 @@ std::wstring environment_with(const std::wstring& entry) {
   return block;
 }
 
+// Whether the file is a Windows program ("MZ"): such a companion would stay suspended below.
+bool is_windows_program(const std::wstring& path) {
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char magic[2] = {};
+  DWORD read = 0;
+  const bool mz =
+      ReadFile(file, magic, 2, &read, nullptr) && read == 2 && magic[0] == 'M' && magic[1] == 'Z';
+  CloseHandle(file);
+  return mz;
+}
+
 bool start_companion(unsigned short port, const std::string& token, double scale,
                      std::string& error) {
   const RuntimeConfig& config = runtime_config();
   if (config.companion.empty()) {
     error = "DUVREL_CHROMIUM_COMPANION names no companion program (duvrel-relay)";
+    return false;
+  }
+  if (is_windows_program(config.companion)) {
+    error =
+        "DUVREL_CHROMIUM_COMPANION names a Windows program; the companion is the Linux "
+        "duvrel-relay";
     return false;
   }
   std::wstring command =
@@ -77,16 +96,21 @@ bool start_companion(unsigned short port, const std::string& token, double scale
       environment_with(L"DUVREL_RELAY_TOKEN=" + std::wstring(token.begin(), token.end()));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
+  // Wine starts a Linux program by fork and exec and has no process or thread to return, and
+  // Wine 8 then fills PROCESS_INFORMATION from locals it never set: whatever earlier calls left on
+  // the stack, often the value of one of this process's own live handles (its desktop, window
+  // station, a registry key, an event; here the value was the length of DUVREL_CHROMIUM_SERVE). So
+  // nothing in it is used or closed (closing the desktop's handle made the program's next window
+  // fail with "Invalid handle"), and the start is asked suspended so that CreateProcessW does not
+  // resume a thread by that value either; a Linux program is not suspended by it and runs. The
+  // socket is how the two track each other.
+  PROCESS_INFORMATION unused{};
   if (!CreateProcessW(config.companion.c_str(), command.data(), nullptr, nullptr, FALSE,
-                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), nullptr,
-                      &startup, &process)) {
+                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW | CREATE_SUSPENDED,
+                      environment.data(), nullptr, &startup, &unused)) {
     error = "cannot start the companion (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
-  // Its handle tells nothing under Wine; the socket is how the two track each other.
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   return true;
 }
 

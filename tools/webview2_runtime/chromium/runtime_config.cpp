@@ -6,6 +6,7 @@
 
 #include "net/url.h"
 #include "webview2_runtime/objects/standin.h"
+#include "wine_unix_name.h"
 
 namespace duvrel::chromium_runtime {
 namespace {
@@ -22,15 +23,7 @@ std::wstring windows_path(std::wstring path) {
 // The Linux path of a folder, for the companion: as given when it is one, else through Wine.
 std::wstring unix_path(const std::wstring& path) {
   if (!path.empty() && path[0] == L'/') return path;
-  using ToUnix = char*(__cdecl*)(LPCWSTR);
-  const auto to_unix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (to_unix == nullptr) return {};  // not under Wine: there is no Linux side to ask
-  char* name = to_unix(windows_path(path).c_str());
-  if (name == nullptr) return {};
-  std::wstring result = standin::wide(name);
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
+  return shell::widen(wine_unix_name(windows_path(path)));
 }
 
 std::vector<ServedFolder> parse_served(const std::wstring& text) {
@@ -42,7 +35,7 @@ std::vector<ServedFolder> parse_served(const std::wstring& text) {
     const std::wstring pair = text.substr(start, end - start);
     if (const size_t eq = pair.find(L'='); eq != std::wstring::npos && eq > 0) {
       // Kept as the parser serialises it, so that requests compare with it exactly.
-      auto url = net::Url::parse(standin::utf8(pair.substr(0, eq)));
+      auto url = net::Url::parse(shell::narrow(pair.substr(0, eq)));
       if (url && url->origin() != "null")
         served.push_back({url->origin(), unix_path(pair.substr(eq + 1))});
     }
@@ -63,9 +56,9 @@ const RuntimeConfig& runtime_config() {
     if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_CONSOLE"))
       c.console_path = windows_path(*v);
     if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_CLOSE_ON"))
-      c.close_on = standin::utf8(*v);
+      c.close_on = shell::narrow(*v);
     if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_CRASH_ON"))
-      c.crash_on = standin::utf8(*v);
+      c.crash_on = shell::narrow(*v);
     c.headed = standin::environment_variable(L"DUVREL_CHROMIUM_HEADED").has_value();
     c.browser_log = standin::environment_variable(L"DUVREL_CHROMIUM_BROWSER_LOG").has_value();
     if (auto v = standin::environment_variable(L"DUVREL_CHROMIUM_ZOOM_CONTROL"))

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "devtools/key_event.h"
 #include "frame_decoder.h"
 #include "shell/win32/unique_handle.h"
+#include "webview2_runtime/keys/key_event.h"
 
 namespace duvrel::chromium_runtime {
 

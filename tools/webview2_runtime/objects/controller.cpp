@@ -28,7 +28,7 @@ HRESULT ControllerOptions::get_ProfileName(LPWSTR* value) {
   return out_string(value, profile_name_);
 }
 HRESULT ControllerOptions::put_ProfileName(LPCWSTR value) {
-  record_call("ICoreWebView2ControllerOptions.put_ProfileName", {{"value", utf8(value)}});
+  record_call("ICoreWebView2ControllerOptions.put_ProfileName", {{"value", narrow(value)}});
   profile_name_ = value == nullptr ? L"" : value;
   return S_OK;
 }
@@ -45,7 +45,7 @@ HRESULT ControllerOptions::get_ScriptLocale(LPWSTR* value) {
   return out_string(value, script_locale_);
 }
 HRESULT ControllerOptions::put_ScriptLocale(LPCWSTR value) {
-  record_call("ICoreWebView2ControllerOptions2.put_ScriptLocale", {{"value", utf8(value)}});
+  record_call("ICoreWebView2ControllerOptions2.put_ScriptLocale", {{"value", narrow(value)}});
   script_locale_ = value == nullptr ? L"" : value;
   return S_OK;
 }

@@ -8,21 +8,21 @@
 #include "controller.h"
 #include "engine.h"
 #include "process_failure.h"
+#include "shell/win32/unique_handle.h"
 
 namespace duvrel::standin {
 namespace {
 
 // Everything an options object tells through the options interfaces it answers to, read the way
-// the runtime reads it (strings freed with CoTaskMemFree).
+// the runtime reads it (the strings it hands over freed by their owners).
 Json describe_options(ICoreWebView2EnvironmentOptions* options) {
   if (options == nullptr) return nullptr;
   QuietRecord quiet;
   Json out = Json::object();
   auto text = [&](const char* key, auto getter) {
-    LPWSTR value = nullptr;
-    const HRESULT hr = getter(&value);
-    out[key] = SUCCEEDED(hr) ? json_string_or_null(value) : Json("error");
-    CoTaskMemFree(value);
+    shell::unique_cotaskmem<wchar_t> value;
+    const HRESULT hr = getter(value.put());
+    out[key] = SUCCEEDED(hr) ? json_string_or_null(value.get()) : Json("error");
   };
   auto flag = [&](const char* key, auto getter) {
     BOOL value = FALSE;
@@ -52,19 +52,17 @@ Json describe_options(ICoreWebView2EnvironmentOptions* options) {
       SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o)))) {
     answers.push_back(4);
     UINT32 count = 0;
-    ICoreWebView2CustomSchemeRegistration** registrations = nullptr;
+    shell::unique_cotaskmem<ICoreWebView2CustomSchemeRegistration*> registrations;
     Json schemes = Json::array();
-    if (SUCCEEDED(o->GetCustomSchemeRegistrations(&count, &registrations))) {
-      for (UINT32 i = 0; i < count && registrations != nullptr; ++i) {
-        ICoreWebView2CustomSchemeRegistration* r = registrations[i];
+    if (SUCCEEDED(o->GetCustomSchemeRegistrations(&count, registrations.put()))) {
+      for (UINT32 i = 0; i < count && registrations; ++i) {
+        ICoreWebView2CustomSchemeRegistration* r = registrations.get()[i];
         if (r == nullptr) continue;
-        LPWSTR name = nullptr;
-        r->get_SchemeName(&name);
-        schemes.push_back({{"name", json_string_or_null(name)}});
-        CoTaskMemFree(name);
+        shell::unique_cotaskmem<wchar_t> name;
+        r->get_SchemeName(name.put());
+        schemes.push_back({{"name", json_string_or_null(name.get())}});
         r->Release();
       }
-      CoTaskMemFree(registrations);
     }
     out["CustomSchemeRegistrations"] = std::move(schemes);
   }
@@ -186,10 +184,9 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
                    {"parent_is_child", (GetWindowLongPtrW(parent, GWL_STYLE) & WS_CHILD) != 0}};
     if (options != nullptr) {
       QuietRecord quiet;
-      LPWSTR name = nullptr;
-      options->get_ProfileName(&name);
-      fields["profile_name"] = json_string_or_null(name);
-      CoTaskMemFree(name);
+      shell::unique_cotaskmem<wchar_t> name;
+      options->get_ProfileName(name.put());
+      fields["profile_name"] = json_string_or_null(name.get());
       BOOL in_private = FALSE;
       options->get_IsInPrivateModeEnabled(&in_private);
       fields["in_private"] = in_private != FALSE;
@@ -214,11 +211,10 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
     COREWEBVIEW2_COLOR background{255, 255, 255, 255};
     if (options != nullptr) {
       QuietRecord quiet;
-      LPWSTR name = nullptr;
-      if (SUCCEEDED(options->get_ProfileName(&name)) && name != nullptr && *name != L'\0') {
-        profile_name = name;
+      shell::unique_cotaskmem<wchar_t> name;
+      if (SUCCEEDED(options->get_ProfileName(name.put())) && name && *name.get() != L'\0') {
+        profile_name = name.get();
       }
-      CoTaskMemFree(name);
       options->get_IsInPrivateModeEnabled(&in_private);
       if (ComPtr<ICoreWebView2ControllerOptions3> o3;
           SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&o3)))) {

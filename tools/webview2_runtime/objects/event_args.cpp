@@ -117,7 +117,7 @@ HRESULT DownloadOperation::get_Uri(LPWSTR* uri) {
 Json DownloadStartingArgs::outcome() const {
   return {{"cancel", cancel_ != FALSE},
           {"handled", handled_ != FALSE},
-          {"result_file_path", utf8(result_file_path_)}};
+          {"result_file_path", narrow(result_file_path_)}};
 }
 
 HRESULT DownloadStartingArgs::get_DownloadOperation(ICoreWebView2DownloadOperation** op) {
@@ -136,7 +136,8 @@ HRESULT DownloadStartingArgs::get_ResultFilePath(LPWSTR* path) {
   return out_string(path, result_file_path_);
 }
 HRESULT DownloadStartingArgs::put_ResultFilePath(LPCWSTR path) {
-  record_call("ICoreWebView2DownloadStartingEventArgs.put_ResultFilePath", {{"path", utf8(path)}});
+  record_call("ICoreWebView2DownloadStartingEventArgs.put_ResultFilePath",
+              {{"path", narrow(path)}});
   if (path == nullptr) return E_INVALIDARG;
   result_file_path_ = path;
   return S_OK;

@@ -42,7 +42,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     wchar_t path[MAX_PATH];
     const DWORD n = GetModuleFileNameW(instance, path, MAX_PATH);
     duvrel::standin::record(
-        {{"event", "loaded"}, {"path", duvrel::standin::utf8(std::wstring_view(path, n))}});
+        {{"event", "loaded"}, {"path", duvrel::shell::narrow(std::wstring_view(path, n))}});
   }
   return TRUE;
 }

@@ -39,11 +39,11 @@ HRESULT Frame::IsDestroyed(BOOL* destroyed) {
 
 HRESULT Frame::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* h) {
   record_call("ICoreWebView2Frame2.ExecuteScript",
-              {{"script", utf8(script)}, {"frame", utf8(name_)}});
+              {{"script", narrow(script)}, {"frame", narrow(name_)}});
   if (script == nullptr) return E_INVALIDARG;
   // A destroyed frame's scripts go nowhere, as WebView2 reports.
   if (destroyed_now_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
-  if (script_sink_ != nullptr) script_sink_->push_back(utf8(script));
+  if (script_sink_ != nullptr) script_sink_->push_back(narrow(script));
   return engine().execute_script(nullptr, this, script,
                                  ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>(h));
 }

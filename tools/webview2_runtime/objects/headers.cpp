@@ -1,10 +1,13 @@
 #include "headers.h"
 
+#include "net/ascii.h"
+
 namespace duvrel::standin {
 namespace {
 
+// Header names compare without ASCII case, as HTTP's do.
 bool same_name(const std::wstring& a, LPCWSTR b) {
-  return b != nullptr && CompareStringOrdinal(a.c_str(), -1, b, -1, TRUE) == CSTR_EQUAL;
+  return b != nullptr && net::ascii_iequals(narrow(a), narrow(b));
 }
 
 HeaderList matching(const HeaderList& headers, LPCWSTR name) {
@@ -53,7 +56,7 @@ HeaderList parse_header_lines(std::wstring_view text) {
 
 Json headers_json(const HeaderList& headers) {
   Json out = Json::array();
-  for (const auto& [name, value] : headers) out.push_back({utf8(name), utf8(value)});
+  for (const auto& [name, value] : headers) out.push_back({narrow(name), narrow(value)});
   return out;
 }
 
@@ -78,13 +81,13 @@ HRESULT HeaderIterator::MoveNext(BOOL* has_next) {
 }
 
 HRESULT RequestHeaders::GetHeader(LPCWSTR name, LPWSTR* value) {
-  record_call("ICoreWebView2HttpRequestHeaders.GetHeader", {{"name", utf8(name)}});
+  record_call("ICoreWebView2HttpRequestHeaders.GetHeader", {{"name", narrow(name)}});
   return first_value(headers_, name, value);
 }
 
 HRESULT RequestHeaders::GetHeaders(LPCWSTR name,
                                    ICoreWebView2HttpHeadersCollectionIterator** value) {
-  record_call("ICoreWebView2HttpRequestHeaders.GetHeaders", {{"name", utf8(name)}});
+  record_call("ICoreWebView2HttpRequestHeaders.GetHeaders", {{"name", narrow(name)}});
   return iterator_over(matching(headers_, name), value);
 }
 
@@ -96,7 +99,7 @@ HRESULT RequestHeaders::Contains(LPCWSTR name, BOOL* value) {
 
 HRESULT RequestHeaders::SetHeader(LPCWSTR name, LPCWSTR value) {
   record_call("ICoreWebView2HttpRequestHeaders.SetHeader",
-              {{"name", utf8(name)}, {"value", utf8(value)}});
+              {{"name", narrow(name)}, {"value", narrow(value)}});
   if (name == nullptr || value == nullptr) return E_INVALIDARG;
   RemoveHeader(name);
   headers_.emplace_back(name, value);
@@ -115,7 +118,7 @@ HRESULT RequestHeaders::GetIterator(ICoreWebView2HttpHeadersCollectionIterator**
 
 HRESULT ResponseHeaders::AppendHeader(LPCWSTR name, LPCWSTR value) {
   record_call("ICoreWebView2HttpResponseHeaders.AppendHeader",
-              {{"name", utf8(name)}, {"value", utf8(value)}});
+              {{"name", narrow(name)}, {"value", narrow(value)}});
   if (name == nullptr || value == nullptr) return E_INVALIDARG;
   headers_.emplace_back(name, value);
   return S_OK;

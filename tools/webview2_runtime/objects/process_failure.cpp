@@ -5,12 +5,14 @@ namespace duvrel::standin {
 Json failure_json(const ProcessFailure& failure) {
   Json frames = Json::array();
   for (const FailedFrame& f : failure.frames) {
-    frames.push_back({{"name", utf8(f.name)}, {"source", utf8(f.source)}, {"id", f.frame_id}});
+    frames.push_back({{"name", narrow(f.name)}, {"source", narrow(f.source)}, {"id", f.frame_id}});
   }
-  return {
-      {"kind", static_cast<int>(failure.kind)}, {"reason", static_cast<int>(failure.reason)},
-      {"exit_code", failure.exit_code},         {"description", utf8(failure.process_description)},
-      {"module", utf8(failure.module_path)},    {"frames", std::move(frames)}};
+  return {{"kind", static_cast<int>(failure.kind)},
+          {"reason", static_cast<int>(failure.reason)},
+          {"exit_code", failure.exit_code},
+          {"description", narrow(failure.process_description)},
+          {"module", narrow(failure.module_path)},
+          {"frames", std::move(frames)}};
 }
 
 // --- frames of the failed process ---------------------------------------------------------------

@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/win32/text.h"
 #include "shell/win32/webview2/com_object.h"
 #include "shell/win32/webview2/webview2_sdk.h"
 
@@ -81,9 +82,8 @@ HRESULT not_implemented(const char* interface_name, const char* method);
 
 // --- strings ------------------------------------------------------------------------------------
 
-std::string utf8(std::wstring_view text);
-std::string utf8(LPCWSTR text);  // null -> ""
-std::wstring wide(std::string_view text);
+using shell::narrow;  // UTF-16 -> UTF-8; a null string -> ""
+using shell::widen;
 Json json_string_or_null(LPCWSTR text);
 // A CoTaskMemAlloc copy, as WebView2 hands out strings.
 LPWSTR co_string(std::wstring_view text);

@@ -113,31 +113,8 @@ HRESULT not_implemented(const char* interface_name, const char* method) {
   return E_NOTIMPL;
 }
 
-std::string utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
-
-std::string utf8(LPCWSTR text) {
-  return text == nullptr ? std::string{} : utf8(std::wstring_view(text));
-}
-
-std::wstring wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
-
 Json json_string_or_null(LPCWSTR text) {
-  return text == nullptr ? Json(nullptr) : Json(utf8(text));
+  return text == nullptr ? Json(nullptr) : Json(narrow(text));
 }
 
 LPWSTR co_string(std::wstring_view text) {

@@ -6,6 +6,8 @@
 #include <span>
 
 #include "devtools/base64.h"
+#include "net/percent_encoding.h"
+#include "shell/win32/unique_handle.h"
 
 namespace duvrel::standin {
 
@@ -33,10 +35,10 @@ Json describe_response(ICoreWebView2WebResourceResponse* response) {
   Json out = Json::object();
   int status = 0;
   out["status"] = SUCCEEDED(response->get_StatusCode(&status)) ? Json(status) : Json(nullptr);
-  LPWSTR reason = nullptr;
-  out["reason"] =
-      SUCCEEDED(response->get_ReasonPhrase(&reason)) ? json_string_or_null(reason) : Json(nullptr);
-  CoTaskMemFree(reason);
+  shell::unique_cotaskmem<wchar_t> reason;
+  out["reason"] = SUCCEEDED(response->get_ReasonPhrase(reason.put()))
+                      ? json_string_or_null(reason.get())
+                      : Json(nullptr);
 
   Json headers = Json::array();
   ComPtr<ICoreWebView2HttpResponseHeaders> header_list;
@@ -45,12 +47,10 @@ Json describe_response(ICoreWebView2WebResourceResponse* response) {
       SUCCEEDED(header_list->GetIterator(&it)) && it) {
     BOOL has = FALSE;
     while (SUCCEEDED(it->get_HasCurrentHeader(&has)) && has) {
-      LPWSTR name = nullptr;
-      LPWSTR value = nullptr;
-      if (SUCCEEDED(it->GetCurrentHeader(&name, &value)))
-        headers.push_back({utf8(name), utf8(value)});
-      CoTaskMemFree(name);
-      CoTaskMemFree(value);
+      shell::unique_cotaskmem<wchar_t> name;
+      shell::unique_cotaskmem<wchar_t> value;
+      if (SUCCEEDED(it->GetCurrentHeader(name.put(), value.put())))
+        headers.push_back({narrow(name.get()), narrow(value.get())});
       BOOL next = FALSE;
       if (FAILED(it->MoveNext(&next))) break;
     }
@@ -61,10 +61,7 @@ Json describe_response(ICoreWebView2WebResourceResponse* response) {
   std::string body;
   if (SUCCEEDED(response->get_Content(&content)) && content) body = read_stream(content.Get());
   out["has_content"] = content != nullptr;
-  const bool valid_utf8 =
-      body.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, body.data(),
-                                          static_cast<int>(body.size()), nullptr, 0) != 0;
-  out["body"] = valid_utf8 ? Json(body) : Json(nullptr);
+  out["body"] = net::is_valid_utf8(body) ? Json(body) : Json(nullptr);
   out["body_base64"] = devtools::base64_encode(
       std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
   return out;
@@ -85,7 +82,7 @@ HRESULT WebResourceRequest::get_Uri(LPWSTR* uri) {
 }
 
 HRESULT WebResourceRequest::put_Uri(LPCWSTR uri) {
-  record_call("ICoreWebView2WebResourceRequest.put_Uri", {{"uri", utf8(uri)}});
+  record_call("ICoreWebView2WebResourceRequest.put_Uri", {{"uri", narrow(uri)}});
   if (uri == nullptr) return E_INVALIDARG;
   uri_ = uri;
   return S_OK;
@@ -97,7 +94,7 @@ HRESULT WebResourceRequest::get_Method(LPWSTR* method) {
 }
 
 HRESULT WebResourceRequest::put_Method(LPCWSTR method) {
-  record_call("ICoreWebView2WebResourceRequest.put_Method", {{"method", utf8(method)}});
+  record_call("ICoreWebView2WebResourceRequest.put_Method", {{"method", narrow(method)}});
   if (method == nullptr) return E_INVALIDARG;
   method_ = method;
   return S_OK;
@@ -168,7 +165,7 @@ HRESULT WebResourceResponse::get_ReasonPhrase(LPWSTR* reason) {
 }
 
 HRESULT WebResourceResponse::put_ReasonPhrase(LPCWSTR reason) {
-  record_call("ICoreWebView2WebResourceResponse.put_ReasonPhrase", {{"reason", utf8(reason)}});
+  record_call("ICoreWebView2WebResourceResponse.put_ReasonPhrase", {{"reason", narrow(reason)}});
   reason_ = reason == nullptr ? L"" : reason;
   return S_OK;
 }

@@ -38,7 +38,7 @@ HRESULT out_bool(BOOL* out, bool value) {
 
 HRESULT Settings::get_UserAgent(LPWSTR* value) { return out_string(value, user_agent_); }
 HRESULT Settings::put_UserAgent(LPCWSTR value) {
-  record_call("ICoreWebView2Settings2.put_UserAgent", {{"value", utf8(value)}});
+  record_call("ICoreWebView2Settings2.put_UserAgent", {{"value", narrow(value)}});
   if (value == nullptr) return E_INVALIDARG;
   user_agent_ = value;
   user_agent_set_ = true;
@@ -63,7 +63,7 @@ HRESULT Profile::get_DefaultDownloadFolderPath(LPWSTR* value) {
   return out_string(value, download_folder_);
 }
 HRESULT Profile::put_DefaultDownloadFolderPath(LPCWSTR value) {
-  record_call("ICoreWebView2Profile.put_DefaultDownloadFolderPath", {{"value", utf8(value)}});
+  record_call("ICoreWebView2Profile.put_DefaultDownloadFolderPath", {{"value", narrow(value)}});
   if (value == nullptr) return E_INVALIDARG;
   download_folder_ = value;
   return S_OK;
@@ -142,7 +142,7 @@ bool Webview::navigate_now(const std::wstring& uri, bool user_initiated, bool fa
   const bool cancelled = starting->cancelled();
   // What a document created by this navigation would get before its own scripts.
   record({{"event", "navigation"},
-          {"uri", utf8(uri)},
+          {"uri", narrow(uri)},
           {"user_initiated", user_initiated},
           {"cancelled", cancelled},
           {"fails", fails},
@@ -173,7 +173,7 @@ UINT64 Webview::begin_navigation(const std::wstring& uri, bool user_initiated) {
   const UINT64 id = ++navigation_id_;
   auto starting = make_com<NavigationStartingArgs>(uri, user_initiated, id);
   navigation_starting_.raise(static_cast<ICoreWebView2*>(this), starting.Get());
-  record({{"event", "navigation"}, {"uri", utf8(uri)}, {"cancelled", starting->cancelled()}});
+  record({{"event", "navigation"}, {"uri", narrow(uri)}, {"cancelled", starting->cancelled()}});
   if (!starting->cancelled()) return id;
   navigation_completed(id, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
   return 0;
@@ -201,14 +201,14 @@ HRESULT Webview::get_Settings(ICoreWebView2Settings** settings) {
 HRESULT Webview::get_Source(LPWSTR* uri) { return out_string(uri, source_); }
 
 HRESULT Webview::Navigate(LPCWSTR uri) {
-  record_call("ICoreWebView2.Navigate", {{"uri", utf8(uri)}});
+  record_call("ICoreWebView2.Navigate", {{"uri", narrow(uri)}});
   if (uri == nullptr) return E_INVALIDARG;
   engine().navigate(*this, uri);
   return S_OK;
 }
 
 HRESULT Webview::NavigateToString(LPCWSTR html) {
-  record_call("ICoreWebView2.NavigateToString", {{"html", utf8(html)}});
+  record_call("ICoreWebView2.NavigateToString", {{"html", narrow(html)}});
   return html == nullptr ? E_INVALIDARG : S_OK;
 }
 
@@ -264,7 +264,7 @@ HRESULT Webview::AddScriptToExecuteOnDocumentCreated(
     LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) {
   const std::wstring id = std::to_wstring(next_script_id_++);
   record_call("ICoreWebView2.AddScriptToExecuteOnDocumentCreated",
-              {{"script", utf8(script)}, {"id", utf8(id)}});
+              {{"script", narrow(script)}, {"id", narrow(id)}});
   if (script == nullptr) return E_INVALIDARG;
   script_ids_.push_back(id);
   scripts_.emplace_back(script);
@@ -277,7 +277,7 @@ HRESULT Webview::AddScriptToExecuteOnDocumentCreated(
 }
 
 HRESULT Webview::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
-  record_call("ICoreWebView2.RemoveScriptToExecuteOnDocumentCreated", {{"id", utf8(id)}});
+  record_call("ICoreWebView2.RemoveScriptToExecuteOnDocumentCreated", {{"id", narrow(id)}});
   if (id == nullptr) return S_OK;
   for (size_t i = 0; i < script_ids_.size(); ++i) {
     if (script_ids_[i] != id) continue;
@@ -290,9 +290,9 @@ HRESULT Webview::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
 }
 
 HRESULT Webview::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* h) {
-  record_call("ICoreWebView2.ExecuteScript", {{"script", utf8(script)}});
+  record_call("ICoreWebView2.ExecuteScript", {{"script", narrow(script)}});
   if (script == nullptr) return E_INVALIDARG;
-  if (script_sink_ != nullptr) script_sink_->push_back(utf8(script));
+  if (script_sink_ != nullptr) script_sink_->push_back(narrow(script));
   return engine().execute_script(this, nullptr, script,
                                  ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>(h));
 }
@@ -303,11 +303,11 @@ HRESULT Webview::Reload() {
   return S_OK;
 }
 HRESULT Webview::PostWebMessageAsJson(LPCWSTR json) {
-  record_call("ICoreWebView2.PostWebMessageAsJson", {{"json", utf8(json)}});
+  record_call("ICoreWebView2.PostWebMessageAsJson", {{"json", narrow(json)}});
   return S_OK;
 }
 HRESULT Webview::PostWebMessageAsString(LPCWSTR text) {
-  record_call("ICoreWebView2.PostWebMessageAsString", {{"text", utf8(text)}});
+  record_call("ICoreWebView2.PostWebMessageAsString", {{"text", narrow(text)}});
   return S_OK;
 }
 HRESULT Webview::get_BrowserProcessId(UINT32* value) {
@@ -339,7 +339,7 @@ HRESULT Webview::get_ContainsFullScreenElement(BOOL* value) { return out_bool(va
 HRESULT Webview::AddWebResourceRequestedFilter(const LPCWSTR uri,
                                                const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
   record_call("ICoreWebView2.AddWebResourceRequestedFilter",
-              {{"uri", utf8(uri)}, {"context", static_cast<int>(context)}});
+              {{"uri", narrow(uri)}, {"context", static_cast<int>(context)}});
   if (uri == nullptr) return E_INVALIDARG;
   // The original filter covers document requests only; workers need the newer call.
   filters_.push_back({uri, context, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT});
@@ -350,7 +350,7 @@ HRESULT Webview::AddWebResourceRequestedFilter(const LPCWSTR uri,
 HRESULT Webview::RemoveWebResourceRequestedFilter(const LPCWSTR uri,
                                                   const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
   record_call("ICoreWebView2.RemoveWebResourceRequestedFilter",
-              {{"uri", utf8(uri)}, {"context", static_cast<int>(context)}});
+              {{"uri", narrow(uri)}, {"context", static_cast<int>(context)}});
   if (uri == nullptr) return E_INVALIDARG;
   std::erase_if(filters_, [&](const ResourceFilter& f) {
     return f.uri == uri && f.context == context &&
@@ -367,8 +367,9 @@ HRESULT Webview::get_Environment(ICoreWebView2Environment** environment) {
 
 HRESULT Webview::SetVirtualHostNameToFolderMapping(LPCWSTR host, LPCWSTR folder,
                                                    COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND kind) {
-  record_call("ICoreWebView2_3.SetVirtualHostNameToFolderMapping",
-              {{"host", utf8(host)}, {"folder", utf8(folder)}, {"kind", static_cast<int>(kind)}});
+  record_call(
+      "ICoreWebView2_3.SetVirtualHostNameToFolderMapping",
+      {{"host", narrow(host)}, {"folder", narrow(folder)}, {"kind", static_cast<int>(kind)}});
   return S_OK;
 }
 
@@ -382,7 +383,7 @@ HRESULT Webview::AddWebResourceRequestedFilterWithRequestSourceKinds(
     LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
     COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
   record_call("ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds",
-              {{"uri", utf8(uri)}, {"context", static_cast<int>(context)}, {"kinds", kinds}});
+              {{"uri", narrow(uri)}, {"context", static_cast<int>(context)}, {"kinds", kinds}});
   if (uri == nullptr) return E_INVALIDARG;
   filters_.push_back({uri, context, kinds});
   engine().filters_changed(*this);
@@ -393,7 +394,7 @@ HRESULT Webview::RemoveWebResourceRequestedFilterWithRequestSourceKinds(
     LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
     COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
   record_call("ICoreWebView2_22.RemoveWebResourceRequestedFilterWithRequestSourceKinds",
-              {{"uri", utf8(uri)}, {"context", static_cast<int>(context)}, {"kinds", kinds}});
+              {{"uri", narrow(uri)}, {"context", static_cast<int>(context)}, {"kinds", kinds}});
   if (uri == nullptr) return E_INVALIDARG;
   std::erase_if(filters_, [&](const ResourceFilter& f) {
     return f.uri == uri && f.context == context && f.source_kinds == kinds;

@@ -120,10 +120,10 @@ HeaderList headers_of(const Json& value) {
   HeaderList out;
   if (value.is_object()) {
     for (const auto& [name, text] : value.items())
-      out.emplace_back(wide(name), wide(text.get<std::string>()));
+      out.emplace_back(widen(name), widen(text.get<std::string>()));
   } else if (value.is_array()) {
     for (const Json& pair : value) {
-      out.emplace_back(wide(pair.at(0).get<std::string>()), wide(pair.at(1).get<std::string>()));
+      out.emplace_back(widen(pair.at(0).get<std::string>()), widen(pair.at(1).get<std::string>()));
     }
   }
   return out;
@@ -134,7 +134,7 @@ UINT timeout_of(const Json& step) {
 }
 
 void web_resource_request(const std::shared_ptr<StepEnd>& end, const Json& step, Webview& webview) {
-  const std::wstring uri = wide(step.at("uri").get<std::string>());
+  const std::wstring uri = widen(step.at("uri").get<std::string>());
   const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context =
       context_of(step.value("context", Json("document")));
   const std::uint32_t kind = source_kind_of(step.value("source_kind", Json("document")));
@@ -145,7 +145,7 @@ void web_resource_request(const std::shared_ptr<StepEnd>& end, const Json& step,
         {{"intercepted", false}, {"handlers", 0}, {"deferral", "none"}, {"response", nullptr}});
     return;
   }
-  auto request = make_com<WebResourceRequest>(uri, wide(step.value("method", std::string("GET"))),
+  auto request = make_com<WebResourceRequest>(uri, widen(step.value("method", std::string("GET"))),
                                               headers_of(step.value("headers", Json::array())),
                                               step.value("body", std::string()));
   auto args = make_com<WebResourceRequestedArgs>(
@@ -181,8 +181,8 @@ SIZE_T working_set() {
 // Many requests back to back, each raised and left to the host, with nothing recorded per
 // request: what the host holds afterwards shows whether a page can grow its memory.
 void flood(const std::shared_ptr<StepEnd>& end, const Json& step, Webview& webview) {
-  const std::wstring uri = wide(step.at("uri").get<std::string>());
-  const std::wstring method = wide(step.value("method", std::string("POST")));
+  const std::wstring uri = widen(step.at("uri").get<std::string>());
+  const std::wstring method = widen(step.value("method", std::string("POST")));
   const HeaderList headers = headers_of(step.value("headers", Json::array()));
   const std::string body = step.value("body", std::string());
   const long long count = step.value("count", 1000LL);
@@ -236,9 +236,9 @@ void flood(const std::shared_ptr<StepEnd>& end, const Json& step, Webview& webvi
 std::pair<std::wstring, std::optional<std::wstring>> message_of(const Json& step) {
   if (step.contains("string")) {
     const std::string s = step.at("string").get<std::string>();
-    return {wide(Json(s).dump()), wide(s)};
+    return {widen(Json(s).dump()), widen(s)};
   }
-  return {wide(step.at("json").get<std::string>()), std::nullopt};
+  return {widen(step.at("json").get<std::string>()), std::nullopt};
 }
 
 Frame& frame_of(Run& run, const Json& step, const char* field) {
@@ -249,7 +249,7 @@ Frame& frame_of(Run& run, const Json& step, const char* field) {
 
 // frame_created: a frame under the web view, or under `parent` (a frame made earlier).
 void frame_created(const std::shared_ptr<StepEnd>& end, const Json& step, Run& run) {
-  auto frame = make_com<Frame>(wide(step.value("name", std::string())));
+  auto frame = make_com<Frame>(widen(step.value("name", std::string())));
   auto args = make_com<FrameCreatedArgs>(frame);
   run.frames[step.at("id").get<std::string>()] = frame;
   const size_t handlers = step.contains("parent")
@@ -266,7 +266,7 @@ void frame_created(const std::shared_ptr<StepEnd>& end, const Json& step, Run& r
 void frame_message(const std::shared_ptr<StepEnd>& end, const Json& step, Run& run) {
   Frame& frame = frame_of(run, step, "frame");
   auto [json, text] = message_of(step);
-  auto args = make_com<WebMessageArgs>(wide(step.at("source").get<std::string>()), json, text);
+  auto args = make_com<WebMessageArgs>(widen(step.at("source").get<std::string>()), json, text);
   std::vector<std::string> in_frame, in_top;
   frame.collect_scripts(&in_frame);
   run.webview->collect_scripts(&in_top);
@@ -288,7 +288,7 @@ void frame_destroyed(const std::shared_ptr<StepEnd>& end, const Json& step, Run&
 
 void web_message(const std::shared_ptr<StepEnd>& end, const Json& step, Webview& webview) {
   auto [json, text] = message_of(step);
-  auto args = make_com<WebMessageArgs>(wide(step.at("source").get<std::string>()), json, text);
+  auto args = make_com<WebMessageArgs>(widen(step.at("source").get<std::string>()), json, text);
   std::vector<std::string> scripts;
   webview.collect_scripts(&scripts);
   const size_t handlers = webview.raise_web_message(args.Get());
@@ -304,7 +304,7 @@ std::string invoke_key_of(const Webview& webview) {
     if (at == std::wstring::npos) continue;
     const size_t begin = at + kMarker.size();
     const size_t end = script.find(L'"', begin);
-    if (end != std::wstring::npos) return utf8(script.substr(begin, end - begin));
+    if (end != std::wstring::npos) return narrow(script.substr(begin, end - begin));
   }
   return {};
 }
@@ -345,11 +345,11 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
   } else if (type == "frame_destroyed") {
     frame_destroyed(end, step, *run);
   } else if (type == "navigation") {
-    const bool cancelled = webview.navigate_now(wide(step.at("uri").get<std::string>()),
+    const bool cancelled = webview.navigate_now(widen(step.at("uri").get<std::string>()),
                                                 step.value("user_initiated", true));
     end_step(end, {{"cancelled", cancelled}});
   } else if (type == "new_window") {
-    auto args = make_com<NewWindowArgs>(wide(step.at("uri").get<std::string>()),
+    auto args = make_com<NewWindowArgs>(widen(step.at("uri").get<std::string>()),
                                         step.value("user_initiated", true));
     const size_t handlers = webview.raise_new_window(args.Get());
     finish_after_deferral(end, args->deferral(), timeout_of(step), [args, handlers](const char* d) {
@@ -360,8 +360,8 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
     });
   } else if (type == "download") {
     auto args = make_com<DownloadStartingArgs>(
-        wide(step.at("uri").get<std::string>()),
-        wide(step.value("result_file_path", std::string("C:\\users\\standin\\Downloads\\file"))));
+        widen(step.at("uri").get<std::string>()),
+        widen(step.value("result_file_path", std::string("C:\\users\\standin\\Downloads\\file"))));
     const size_t handlers = webview.raise_download_starting(args.Get());
     finish_after_deferral(end, args->deferral(), timeout_of(step), [args, handlers](const char* d) {
       Json out = args->outcome();
@@ -371,7 +371,7 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
     });
   } else if (type == "permission") {
     auto args = make_com<PermissionArgs>(
-        wide(step.at("uri").get<std::string>()),
+        widen(step.at("uri").get<std::string>()),
         static_cast<COREWEBVIEW2_PERMISSION_KIND>(step.at("kind").get<int>()),
         step.value("user_initiated", true));
     const size_t handlers = webview.raise_permission(args.Get());
@@ -381,7 +381,7 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
               {"state", static_cast<int>(args->state())}, {"handlers", handlers}, {"deferral", d}};
         });
   } else if (type == "document_title") {
-    webview.change_title(wide(step.at("title").get<std::string>()));
+    webview.change_title(widen(step.at("title").get<std::string>()));
     end_step(end, Json::object());
   } else if (type == "close_request") {
     end_step(end, {{"handlers", webview.raise_window_close_requested()}});
@@ -430,7 +430,7 @@ std::optional<Json> read_scenario(const std::wstring& path) {
   Json scenario = Json::parse(text.str(), nullptr, false);
   if (!in || scenario.is_discarded() || !scenario.contains("steps") ||
       !scenario["steps"].is_array()) {
-    record({{"replay", "error"}, {"error", "cannot read the scenario"}, {"path", utf8(path)}});
+    record({{"replay", "error"}, {"error", "cannot read the scenario"}, {"path", narrow(path)}});
     return std::nullopt;
   }
   return scenario;

@@ -65,11 +65,11 @@ ProcessFailure failure_of(const Json& step) {
   f.reason = named(step.value("reason", Json("unexpected")), kReasons,
                    COREWEBVIEW2_PROCESS_FAILED_REASON_UNEXPECTED);
   f.exit_code = step.value("exit_code", 1);
-  f.process_description = wide(step.value("description", std::string()));
-  f.module_path = wide(step.value("module", std::string()));
+  f.process_description = widen(step.value("description", std::string()));
+  f.module_path = widen(step.value("module", std::string()));
   for (const Json& frame : step.value("frames", Json::array())) {
-    f.frames.push_back({wide(frame.value("name", std::string())),
-                        wide(frame.value("source", std::string())), frame.value("id", 0u),
+    f.frames.push_back({widen(frame.value("name", std::string())),
+                        widen(frame.value("source", std::string())), frame.value("id", 0u),
                         COREWEBVIEW2_FRAME_KIND_IFRAME});
   }
   return f;

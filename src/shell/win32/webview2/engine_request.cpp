@@ -12,7 +12,7 @@ namespace duvrel::shell::webview2 {
 
 std::string take_string(LPWSTR text) {
   const unique_cotaskmem<wchar_t> owner(text);
-  return text != nullptr ? narrow(text) : std::string();
+  return narrow(text);
 }
 
 namespace {

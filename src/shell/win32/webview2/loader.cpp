@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "shell/webview_constants.h"
+#include "shell/win32/system_symbol.h"
 #include "shell/win32/text.h"
 #include "shell/win32/unique_handle.h"
 #include "shell/win32/webview2/errors.h"
@@ -25,11 +26,6 @@ std::wstring executable_folder() {
   return slash == std::wstring::npos ? std::wstring{} : path.substr(0, slash + 1);
 }
 
-template <class Fn>
-Fn find_export(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 }  // namespace
 
 Result<Loader> load_loader() {
@@ -44,12 +40,12 @@ Result<Loader> load_loader() {
     return os_error("cannot load " + narrow(path) + ": ", GetLastError());
   }
   Loader loader;
-  loader.create_environment_with_options = find_export<CreateEnvironmentWithOptionsFn>(
+  loader.create_environment_with_options = system_symbol<CreateEnvironmentWithOptionsFn>(
       module.get(), "CreateCoreWebView2EnvironmentWithOptions");
-  loader.get_available_browser_version_string = find_export<GetAvailableBrowserVersionStringFn>(
+  loader.get_available_browser_version_string = system_symbol<GetAvailableBrowserVersionStringFn>(
       module.get(), "GetAvailableCoreWebView2BrowserVersionString");
   loader.compare_browser_versions =
-      find_export<CompareBrowserVersionsFn>(module.get(), "CompareBrowserVersions");
+      system_symbol<CompareBrowserVersionsFn>(module.get(), "CompareBrowserVersions");
   if (loader.create_environment_with_options == nullptr ||
       loader.get_available_browser_version_string == nullptr ||
       loader.compare_browser_versions == nullptr) {
@@ -60,11 +56,10 @@ Result<Loader> load_loader() {
 }
 
 Result<std::wstring> available_browser_version(const Loader& loader) {
-  LPWSTR version = nullptr;
+  unique_cotaskmem<wchar_t> version;
   // No browser folder: the installed runtime (the loader applies its own environment overrides).
-  const HRESULT hr = loader.get_available_browser_version_string(nullptr, &version);
-  const unique_cotaskmem<wchar_t> owner(version);
-  const std::wstring text = version != nullptr ? std::wstring(version) : std::wstring{};
+  const HRESULT hr = loader.get_available_browser_version_string(nullptr, version.put());
+  const std::wstring text = version ? std::wstring(version.get()) : std::wstring{};
   if (FAILED(hr)) return webview2_error(hr);
   if (text.empty()) return make_error("no WebView2 runtime version");
   return text;

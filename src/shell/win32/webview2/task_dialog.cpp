@@ -4,6 +4,7 @@
 
 #include "common/test_hooks.h"
 #include "shell/win32/system_library.h"
+#include "shell/win32/system_symbol.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
@@ -14,7 +15,7 @@ TestHooks::TaskDialogFn find_task_dialog() {
   if (test_hooks().find_task_dialog != nullptr) return test_hooks().find_task_dialog();
   HMODULE comctl = load_system_library(L"comctl32.dll", {"TaskDialogIndirect"});
   if (comctl == nullptr) return nullptr;
-  return system_export<TestHooks::TaskDialogFn>(comctl, "TaskDialogIndirect");
+  return system_symbol<TestHooks::TaskDialogFn>(comctl, "TaskDialogIndirect");
 }
 
 }  // namespace

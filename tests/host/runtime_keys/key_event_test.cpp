@@ -1,12 +1,12 @@
 // Windows key messages in the input protocol's terms, and the browser's own key commands.
-#include "devtools/key_event.h"
+#include "webview2_runtime/keys/key_event.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "devtools/browser_keys.h"
+#include "webview2_runtime/keys/browser_keys.h"
 
 namespace duvrel::devtools {
 namespace {

@@ -1,11 +1,11 @@
-#include "devtools/browser_keys.h"
+#include "webview2_runtime/keys/browser_keys.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
 
-#include "devtools/virtual_keys.h"
+#include "webview2_runtime/keys/virtual_keys.h"
 
 namespace duvrel::devtools {
 namespace {

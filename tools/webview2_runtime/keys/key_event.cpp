@@ -1,9 +1,9 @@
-#include "devtools/key_event.h"
+#include "webview2_runtime/keys/key_event.h"
 
 #include <array>
 #include <iterator>
 
-#include "devtools/virtual_keys.h"
+#include "webview2_runtime/keys/virtual_keys.h"
 
 namespace duvrel::devtools {
 namespace {

@@ -1,5 +1,5 @@
-// A thread's COM apartment: single-threaded, with OLE (drag and drop needs it), for as long as the
-// object lives.
+// A test thread's COM apartment for as long as the object lives: single-threaded, with OLE, as the
+// program's window thread enters it, so the screen view runs where it runs in the program.
 #pragma once
 
 #include <ole2.h>
@@ -8,7 +8,7 @@
 #include "common/result.h"
 #include "shell/win32/text.h"
 
-namespace duvrel::shell {
+namespace duvrel::chromium_runtime::test {
 
 class OleApartment {
  public:
@@ -16,7 +16,7 @@ class OleApartment {
     HRESULT hr = OleInitialize(nullptr);
     // S_FALSE: this thread was already in a single-threaded apartment; it is still counted.
     if (FAILED(hr)) {
-      return hresult_error("OleInitialize failed: ", hr);
+      return shell::hresult_error("OleInitialize failed: ", hr);
     }
     return OleApartment();
   }
@@ -33,4 +33,4 @@ class OleApartment {
   bool entered_ = true;
 };
 
-}  // namespace duvrel::shell
+}  // namespace duvrel::chromium_runtime::test

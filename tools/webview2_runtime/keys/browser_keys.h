@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "devtools/key_event.h"
+#include "webview2_runtime/keys/key_event.h"
 
 namespace duvrel::devtools {
 
