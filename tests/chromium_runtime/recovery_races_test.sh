@@ -40,8 +40,10 @@ outcome() {
   fi
 }
 
-# Runs one kill case; sets $result (the outcome, "black" for none) and $ms (from the last kill to
-# the outcome) and leaves the program ended. $1: case name, $2: delay before the first kill (s), $3: delay before killing the
+# Runs one kill case; sets $result (the outcome, "black" for none), $ms (from the last kill to
+# the outcome), $controller_first (whether the first browser had delivered the controller when it
+# was killed) and $closed (the exit status when the window was closed after the page came back),
+# and leaves the program ended. $1: case name, $2: delay before the first kill (s), $3: delay before killing the
 # replacement (s), or "-" for no second kill (the first kill then comes as the browser appears).
 kill_run() {
   local name=$1 first=$2 second=$3 killed status
@@ -69,11 +71,13 @@ kill_run() {
   done
   ms=$(($(now_ms) - killed))
   result="${result:-black}"
+  # Whether the killed browser had delivered the web view's controller yet.
+  controller_first="$(awk '/"event":"browser_gone"/{print "no"; exit} /"event":"controller_created"/{print "yes"; exit}' "$work/record.jsonl")"
+  closed=""
   case "$result" in
     painted)
       stop_program
-      status=$?
-      [ "$status" = 0 ] || echo "closing ended with $status" >&2
+      closed=$?
       ;;
     error)
       xdotool key Return
@@ -85,12 +89,13 @@ kill_run() {
 
 check_kill() {  # check_kill CASE FIRST SECOND
   kill_run "$@"
-  echo "$1: $result after ${ms} ms ($(browsers) browsers started)"
+  echo "$1: $result after ${ms} ms ($(browsers) browsers started; controller before the kill: $controller_first)"
   check "[$1] the page is painted again, or the Error dialog ($result)" \
     bash -c "[ '$result' = painted ] || [ '$result' = error ]"
   check "[$1] within the watchdog and a start (${ms} ms)" test "$ms" -le $((limit_s * 1000))
   check "[$1] the program did not end by itself" \
     bash -c "! grep -q 'failed to create webview' '$work/out.txt'"
+  [ "$result" = painted ] && check "[$1] closed, it ended normally ($closed)" test "$closed" = 0
 }
 
 # --- hangs ------------------------------------------------------------------------------------------
@@ -184,13 +189,13 @@ if [ "$mode" = sweep ]; then
   for delay in $delays; do
     for i in $(seq "$runs"); do
       kill_run "start-$delay-$i" "$delay" -
-      echo "start-$delay run $i: $result $ms"
+      echo "start-$delay run $i: $result $ms controller-first=$controller_first closed=$closed"
     done
   done
   for delay in $agains; do
     for i in $(seq "$runs"); do
       kill_run "again-$delay-$i" 0 "$delay"
-      echo "again-$delay run $i: $result $ms"
+      echo "again-$delay run $i: $result $ms closed=$closed"
     done
   done
   exit 0
