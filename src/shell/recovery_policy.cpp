@@ -23,9 +23,10 @@ void RecoveryPolicy::keep(const ProcessFailure& failure) {
   while (recent_.size() > kReportedFailures) recent_.pop_front();
 }
 
-CreationError classify_creation_error(std::uint32_t hresult) {
+CreationError classify_creation_error(std::uint32_t hresult, bool browser_exit_seen) {
   switch (hresult) {
     case 0x80004005u:  // E_FAIL
+      return browser_exit_seen ? CreationError::browser_went_away : CreationError::cannot_help;
     case 0x80004004u:  // E_ABORT: the creation was abandoned
     case 0x8007139Fu:  // HRESULT_FROM_WIN32(ERROR_INVALID_STATE): its browser is not there
     case 0x8007042Bu:  // HRESULT_FROM_WIN32(ERROR_PROCESS_ABORTED)
@@ -66,14 +67,15 @@ void RecoveryPolicy::on_created(Clock::time_point now) {
 
 RecoveryAction RecoveryPolicy::on_creation_failed(CreationStep step, std::uint32_t hresult,
                                                   Clock::time_point now) {
-  // After the browser's exit was told, its creation's failure is the same failure.
+  // After the browser's exit was told, its creation's failure is the same failure, whatever
+  // its code: the exit decided already.
   if (gave_up_ || instance_ == Instance::lost) return RecoveryAction::nothing;
   ProcessFailure failure;
   failure.kind = ProcessKind::browser_exited;
   failure.source = step == CreationStep::environment ? FailureSource::environment_creation
                                                      : FailureSource::controller_creation;
   failure.hresult = hresult;
-  if (classify_creation_error(hresult) == CreationError::cannot_help) {
+  if (classify_creation_error(hresult, /*browser_exit_seen=*/false) == CreationError::cannot_help) {
     keep(failure);
     instance_ = Instance::lost;
     return RecoveryAction::report_start_failure;

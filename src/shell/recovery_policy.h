@@ -76,9 +76,9 @@ enum class CreationError {
   browser_went_away,  // the engine's browser ended under the creation: making it again may work
   cannot_help,        // access denied, a missing file or folder, ...: retrying gives the same
 };
-// E_FAIL is what a creation gets when the browser ends under it, so it counts as gone: a failure
-// that persists meets the recreation bound and its report like any other.
-CreationError classify_creation_error(std::uint32_t hresult);
+// E_FAIL says the browser went away only after its exit was seen; alone it says nothing, and a
+// start that fails with it is reported as failed, like access denied.
+CreationError classify_creation_error(std::uint32_t hresult, bool browser_exit_seen);
 
 // The steps of making a web view whose failure the policy is told.
 enum class CreationStep { environment, controller };

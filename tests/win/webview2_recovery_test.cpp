@@ -258,10 +258,10 @@ TEST_F(Webview2Recovery, ACreationTheBrowserWentAwayFromIsMadeAgain) {
   }
 }
 
-// Access denied, a missing file: making it again would fail the same way. One attempt, and the
-// failed start is reported.
+// Access denied, a missing file, E_FAIL with no browser exit told: making it again would fail
+// the same way. One attempt, and the failed start is reported.
 TEST_F(Webview2Recovery, ACreationRetryingCannotHelpIsReportedAtOnce) {
-  for (const char* hresult : {"80070005", "80070002"}) {
+  for (const char* hresult : {"80070005", "80070002", "80004005"}) {
     SCOPED_TRACE(hresult);
     const test::RunResult result = run({creation_fails("controller", hresult), wait(300)});
     ASSERT_FALSE(result.timed_out);
@@ -269,6 +269,31 @@ TEST_F(Webview2Recovery, ACreationRetryingCannotHelpIsReportedAtOnce) {
     const std::vector<Json> rec = record();
     EXPECT_EQ(count(rec, "call", kEnvironment), 1u);
     EXPECT_EQ(count(rec, "event", "controller_created"), 0u);
+  }
+}
+
+// No moment between handlers: ProcessFailed is watched from inside the controller's completion,
+// before the host does anything else with the controller or its web view, and the environment's
+// BrowserProcessExited before the controller is asked for.
+TEST_F(Webview2Recovery, FailuresAreWatchedBeforeAnythingElseIsDone) {
+  const test::RunResult result = run({wait(100)});
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = record();
+  const long watched = test::index_of(rec, "call", "ICoreWebView2.add_ProcessFailed");
+  const long exits =
+      test::index_of(rec, "call", "ICoreWebView2Environment5.add_BrowserProcessExited");
+  const long asked = test::index_of(
+      rec, "call", "ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions");
+  ASSERT_GE(watched, 0);
+  ASSERT_GE(exits, 0);
+  EXPECT_LT(exits, asked);
+  for (long i = asked + 1; i < watched; ++i) {
+    const std::string call = rec[i].value("call", "");
+    // Only what the completion itself reads to get the web view comes first.
+    if (call.rfind("ICoreWebView2", 0) == 0) {
+      EXPECT_EQ(call, "ICoreWebView2Controller.get_CoreWebView2") << "at " << i;
+    }
   }
 }
 

@@ -115,12 +115,14 @@ TEST(RecoveryPolicy, RecreationsAreBoundedInSlidingFiveMinutesAndResetReloads) {
 }
 
 TEST(RecoveryPolicy, CreationErrorsByWhatRetryingCanDo) {
+  // E_FAIL only with the browser's exit seen.
+  EXPECT_EQ(classify_creation_error(0x80004005u, true), CreationError::browser_went_away);
+  EXPECT_EQ(classify_creation_error(0x80004005u, false), CreationError::cannot_help);
   struct Case {
     std::uint32_t hresult;
     CreationError expected;
   };
   const Case cases[] = {
-      {0x80004005u, CreationError::browser_went_away},  // E_FAIL
       {0x80004004u, CreationError::browser_went_away},  // E_ABORT
       {0x8007139Fu, CreationError::browser_went_away},  // ERROR_INVALID_STATE
       {0x8007042Bu, CreationError::browser_went_away},  // ERROR_PROCESS_ABORTED
@@ -136,7 +138,10 @@ TEST(RecoveryPolicy, CreationErrorsByWhatRetryingCanDo) {
       {0x00000001u, CreationError::cannot_help},        // S_FALSE is no failure to retry
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(classify_creation_error(c.hresult), c.expected) << std::hex << c.hresult;
+    for (bool exit_seen : {false, true}) {
+      EXPECT_EQ(classify_creation_error(c.hresult, exit_seen), c.expected)
+          << std::hex << c.hresult << " exit seen " << exit_seen;
+    }
   }
 }
 
@@ -156,15 +161,19 @@ TEST(RecoveryPolicy, CreationFailuresAreBrowserFailures) {
       policy.on_creation_started();
       clock.advance(200ms);
     }
-    EXPECT_EQ(policy.on_creation_failed(step, 0x80004005u, clock.now), Action::give_up);
+    EXPECT_EQ(policy.on_creation_failed(step, 0x80004004u, clock.now), Action::give_up);
     ASSERT_FALSE(policy.recent_failures().empty());
-    EXPECT_EQ(policy.recent_failures().back().hresult, 0x80004005u);
-    EXPECT_NE(policy.report().find("(error 0x80004005)"), std::string::npos) << policy.report();
+    EXPECT_EQ(policy.recent_failures().back().hresult, 0x80004004u);
+    EXPECT_NE(policy.report().find("(error 0x80004004)"), std::string::npos) << policy.report();
   }
   // Retrying cannot help: reported as a failed start at once, on a recreation too.
   RecoveryPolicy policy;
   FakeClock clock;
   EXPECT_EQ(policy.on_creation_failed(CreationStep::environment, 0x80070005u, clock.now),
+            Action::report_start_failure);
+  // E_FAIL with no exit told before it says nothing of the browser.
+  RecoveryPolicy plain;
+  EXPECT_EQ(plain.on_creation_failed(CreationStep::environment, 0x80004005u, clock.now),
             Action::report_start_failure);
   RecoveryPolicy later;
   later.on_created(clock.now);
