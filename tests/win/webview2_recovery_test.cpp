@@ -9,6 +9,7 @@
 #include "../standin/test_support.h"
 #include "dialog_answerer.h"
 #include "duvrel/build_config.h"
+#include "shell/win32/text.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
@@ -383,7 +384,9 @@ TEST_F(Webview2Recovery, APageThatAnswersAgainEndsItsHangAndTheQuestion) {
   ASSERT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
   const std::vector<test::SeenDialog> seen = dialogs.seen();
-  ASSERT_EQ(seen.size(), 2u);
+  std::wstring shown;
+  for (const test::SeenDialog& d : seen) shown += d.title + L": " + d.text + L"\n";
+  ASSERT_EQ(seen.size(), 2u) << narrow(shown);
   EXPECT_TRUE(seen[0].closed_unanswered);
   EXPECT_TRUE(seen[1].answered);
   EXPECT_EQ(dialogs.most_at_once(), 1);

@@ -304,8 +304,11 @@ void WebViewHost::ask_about_hang() {
   if (state_ != HostState::live || !policy_.hang()) return;
   probe_page();
   state_ = HostState::asking;
-  const HangAnswer answer =
-      webview2::ask_about_hang(parent_, widen(entry_.title), [this](HWND d) { hang_dialog_ = d; });
+  const HangAnswer answer = webview2::ask_about_hang(parent_, widen(entry_.title), [this](HWND d) {
+    hang_dialog_ = d;
+    // The page may have answered while the question was still being made.
+    if (d != nullptr && !policy_.hang()) close_hang_dialog(d);
+  });
   hang_dialog_ = nullptr;
   if (state_ == HostState::ended) return;
   state_ = HostState::live;
