@@ -72,9 +72,17 @@ Result<std::unique_ptr<BrowserProcess>> BrowserProcess::launch(const LaunchOptio
   }
 
   std::unique_ptr<BrowserProcess> process(new BrowserProcess());
-  auto dir = make_profile_dir();
-  if (!dir) return dir.error();
-  process->profile_dir_ = *dir;
+  if (!options.profile_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.profile_dir, ec);
+    if (ec) return make_error(options.profile_dir.string() + ": " + ec.message());
+    process->profile_dir_ = options.profile_dir;
+    process->keep_profile_ = true;
+  } else {
+    auto dir = make_profile_dir();
+    if (!dir) return dir.error();
+    process->profile_dir_ = *dir;
+  }
 
   int commands[2] = {-1, -1};  // we write [1], the browser reads [0] as fd 3
   int events[2] = {-1, -1};    // the browser writes [1] as fd 4, we read [0]
@@ -226,7 +234,7 @@ void BrowserProcess::terminate(std::chrono::milliseconds grace) {
 
 BrowserProcess::~BrowserProcess() {
   terminate(std::chrono::milliseconds(3000));
-  if (!profile_dir_.empty()) {
+  if (!profile_dir_.empty() && !keep_profile_) {
     std::error_code ec;
     std::filesystem::remove_all(profile_dir_, ec);
   }

@@ -1,4 +1,5 @@
-// The Chromium process the development host drives: started with a fresh profile folder and the
+// The Chromium process the development host drives: started with a fresh profile folder (or a
+// kept one the caller names) and the
 // DevTools pipe on its fds 3 (commands in) and 4 (replies and events out), in a process group of
 // its own so that it and all its helpers can be ended together.
 #pragma once
@@ -25,6 +26,9 @@ struct LaunchOptions {
   // Keep the browser's own diagnostics on our standard error (they are dropped otherwise, so
   // that the host's output stays readable).
   bool browser_log = false;
+  // The profile folder to use and keep (created when missing); empty: a fresh one, removed when
+  // the browser ends.
+  std::filesystem::path profile_dir;
   // Send them to a pipe instead, read from log_fd() (what a renderer says before it ends, e.g.
   // that it ran out of memory, is there only).
   bool log_pipe = false;
@@ -38,7 +42,7 @@ class BrowserProcess {
  public:
   // Fails, leaving nothing behind, also when the executable cannot be run.
   static Result<std::unique_ptr<BrowserProcess>> launch(const LaunchOptions& options);
-  // Ends the browser (see terminate) and removes its profile folder.
+  // Ends the browser (see terminate) and removes its profile folder unless it was given.
   ~BrowserProcess();
   BrowserProcess(const BrowserProcess&) = delete;
   BrowserProcess& operator=(const BrowserProcess&) = delete;
@@ -77,6 +81,7 @@ class BrowserProcess {
   int event_fd_ = -1;
   int log_fd_ = -1;
   std::filesystem::path profile_dir_;
+  bool keep_profile_ = false;
 };
 
 }  // namespace duvrel::devhost

@@ -38,15 +38,17 @@ struct Companion {
 };
 
 // Starts the program with `args` and, when given, the token in its environment (never inherited
-// from ours).
+// from ours), and the `extra` entries ("NAME=value").
 Companion start_companion(const std::vector<std::string>& args,
-                          const std::optional<std::string>& token) {
+                          const std::optional<std::string>& token,
+                          const std::vector<std::string>& extra = {}) {
   std::vector<std::string> env;
   const std::string prefix = std::string(relay::kRelayTokenVariable) + "=";
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
   }
   if (token) env.push_back(prefix + *token);
+  env.insert(env.end(), extra.begin(), extra.end());
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -119,8 +121,8 @@ struct Relayed {
   fs::path profile;
 };
 
-void start_relay(Listener& listener, Relayed& relayed) {
-  relayed.companion = start_companion({"--relay-connect", listener.address()}, kToken);
+void start_relay(Listener& listener, Relayed& relayed, const std::vector<std::string>& extra = {}) {
+  relayed.companion = start_companion({"--relay-connect", listener.address()}, kToken, extra);
   ASSERT_GT(relayed.companion.pid, 0);
   const int fd = listener.accept(kPatience);
   ASSERT_GE(fd, 0) << "the companion did not connect";
@@ -222,6 +224,52 @@ TEST(RelayCompanion, BrowserEndingFirstIsReportedAndClosesTheSocket) {
     EXPECT_FALSE(fs::exists(relayed.profile));
     ::close(relayed.companion.err);
   }
+}
+
+// The runtime's profile of a data folder: used, kept after the browser, and refused to a second
+// browser while the first holds it.
+TEST(RelayCompanion, KeepsTheProfileItIsGivenAndRefusesOneInUse) {
+  const fs::path root =
+      fs::temp_directory_path() / ("duvrel-relay-profile-" + std::to_string(::getpid()));
+  const fs::path profile = root / "EBWebView";
+  const std::vector<std::string> extra = {std::string(relay::kRelayProfileVariable) + "=" +
+                                          profile.string()};
+  Listener first_listener;
+  Relayed first;
+  ASSERT_NO_FATAL_FAILURE(start_relay(first_listener, first, extra));
+  EXPECT_EQ(first.profile, profile);
+
+  Listener second_listener;
+  const Companion second =
+      start_companion({"--relay-connect", second_listener.address()}, kToken, extra);
+  const int fd = second_listener.accept(kPatience);
+  ASSERT_GE(fd, 0);
+  Wire wire(fd);
+  EXPECT_EQ(wire.receive(), kToken);
+  const std::optional<std::string> refused = wire.receive(30s);
+  ASSERT_TRUE(refused.has_value());
+  const Json parsed = Json::parse(*refused, nullptr, false);
+  EXPECT_EQ(parsed.value("relay", ""), "failed") << *refused;
+  EXPECT_TRUE(parsed.value("profileInUse", false)) << *refused;
+  EXPECT_EQ(wait_exit(second.pid, kPatience), 1);
+  ::close(second.err);
+
+  first.wire.reset();  // the runtime's end: the companion ends its browser
+  EXPECT_EQ(wait_exit(first.companion.pid, kPatience), 0);
+  EXPECT_TRUE(browser_gone(first.browser));
+  EXPECT_TRUE(fs::is_directory(profile / "Default")) << "the profile was not kept";
+  ::close(first.companion.err);
+
+  // The next browser for the folder takes it.
+  Listener again_listener;
+  Relayed again;
+  ASSERT_NO_FATAL_FAILURE(start_relay(again_listener, again, extra));
+  again.wire.reset();
+  EXPECT_EQ(wait_exit(again.companion.pid, kPatience), 0);
+  EXPECT_TRUE(browser_gone(again.browser));
+  ::close(again.companion.err);
+  std::error_code ec;
+  fs::remove_all(root, ec);
 }
 
 TEST(RelayCompanion, SigtermEndsItLikeAClosedSocket) {

@@ -29,6 +29,8 @@ trap restore EXIT
 cp "$exe" "$runtime" "$work/"
 
 export DUVREL_CHROMIUM_COMPANION="$companion"
+# The browser's profile in the test's own folder (WebView2's override of the program's data folder).
+export WEBVIEW2_USER_DATA_FOLDER="Z:${work//\//\\}\\data"
 export DUVREL_CHROMIUM_SERVE="https://$service_host=$site|https://frame.example=$site"
 export DUVREL_CHROMIUM_CONSOLE="$work/console.txt"
 export DUVREL_CHROMIUM_CLOSE_ON="e2e: done"

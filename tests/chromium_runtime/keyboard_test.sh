@@ -31,6 +31,8 @@ cp "$ime_sender" "$work/"
 display="$(cat "$session/display")"
 export DISPLAY="$display"
 export DUVREL_CHROMIUM_COMPANION="$companion"
+# The browser's profile in the test's own folder (WebView2's override of the program's data folder).
+export WEBVIEW2_USER_DATA_FOLDER="Z:${work//\//\\}\\data"
 export DUVREL_CHROMIUM_SERVE="https://$service_host=$site"
 export DUVREL_CHROMIUM_CLOSE_ON="keys: close now"
 

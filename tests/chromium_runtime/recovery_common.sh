@@ -87,6 +87,8 @@ start_program() {  # start_program CASE [VAR=VALUE...]
   cp "$exe" "$runtime" "$work/"
   (
     export DUVREL_CHROMIUM_COMPANION="$companion"
+    # Each case's profile in its own folder (WebView2's override of the program's data folder).
+    export WEBVIEW2_USER_DATA_FOLDER="Z:${work//\//\\}\\data"
     export DUVREL_CHROMIUM_SERVE="https://$service_host=$site|https://frame.example=$site"
     export DUVREL_CHROMIUM_CONSOLE="$work/console.txt"
     export DUVREL_STANDIN_RECORD="$work/record.jsonl"

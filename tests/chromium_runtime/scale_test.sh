@@ -22,6 +22,8 @@ if [ -n "${DUVREL_WINE_SCREEN:-}" ]; then
 fi
 
 export DUVREL_CHROMIUM_COMPANION="$companion"
+# The browser's profile in the test's own folder (WebView2's override of the program's data folder).
+export WEBVIEW2_USER_DATA_FOLDER="Z:${work//\//\\}\\data"
 export DUVREL_CHROMIUM_SERVE="https://$service_host=$site"
 export DUVREL_CHROMIUM_CONSOLE="$work/console.txt"
 export DUVREL_STANDIN_RECORD="$work/record.jsonl"

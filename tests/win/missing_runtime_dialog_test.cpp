@@ -1,5 +1,6 @@
-// The missing-runtime dialog's link and its fallback, through the test hooks: a click on the
-// link opens the download page, and without a task dialog the same text still reaches the user.
+// The dialogs through the test hooks: the missing-runtime dialog's link opens the download page,
+// without a task dialog the same text still reaches the user, and the not-responding question
+// reads its answer from either.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "common/test_hooks.h"
 #include "shell/win32/webview2/missing_runtime.h"
+#include "shell/win32/webview2/recovery_dialogs.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
@@ -19,6 +21,8 @@ struct Seen {
   std::wstring dialog_content;
   DWORD dialog_flags = 0;
   HRESULT dialog_result = S_OK;
+  int dialog_button = IDOK;  // what the task dialog returns
+  int box_answer = IDOK;     // what the message box returns
 };
 Seen seen;
 
@@ -29,7 +33,7 @@ HRESULT WINAPI clicking_dialog(const TASKDIALOGCONFIG* config, int* button, int*
   config->pfCallback(nullptr, TDN_HYPERLINK_CLICKED, 0,
                      reinterpret_cast<LPARAM>(std::wstring(kRuntimeDownloadUrl).c_str()),
                      config->lpCallbackData);
-  if (button != nullptr) *button = IDOK;
+  if (button != nullptr) *button = seen.dialog_button;
   return seen.dialog_result;
 }
 
@@ -37,7 +41,7 @@ int WINAPI recording_box(HWND, LPCWSTR text, LPCWSTR title, UINT type) {
   seen.boxes.emplace_back(text);
   seen.box_title = title;
   seen.box_type = type;
-  return IDOK;
+  return seen.box_answer;
 }
 
 void recording_open(LPCWSTR url) { seen.opened.emplace_back(url); }
@@ -99,6 +103,36 @@ TEST_F(MissingRuntimeDialog, ARuntimeTooOldChangesOnlyTheFirstLine) {
   // The download link and the other-account note as they are without a runtime.
   EXPECT_EQ(old.substr(old.find(L'\n')), missing.substr(missing.find(L'\n')));
   EXPECT_NE(old.find(L"other user account"), std::wstring::npos);
+}
+
+// The not-responding question goes through the same dialog: its Reload button, or Yes in the
+// message box shown without a task dialog, reloads; anything else waits.
+TEST_F(MissingRuntimeDialog, TheHangQuestionReloadsOnReloadOrYesAndWaitsOtherwise) {
+  struct Case {
+    bool task_dialog;
+    int button;
+    HangAnswer expected;
+  };
+  const Case cases[] = {
+      {true, 101, HangAnswer::reload},     // the Reload button
+      {true, 100, HangAnswer::wait},       // the Wait button
+      {true, IDCANCEL, HangAnswer::wait},  // cancelled, or closed when the page answered
+      {false, IDYES, HangAnswer::reload}, {false, IDNO, HangAnswer::wait},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.button) + (c.task_dialog ? " task dialog" : " message box"));
+    seen = Seen{};
+    test_hooks().find_task_dialog = c.task_dialog
+                                        ? +[] { return TestHooks::TaskDialogFn{clicking_dialog}; }
+                                        : +[] { return TestHooks::TaskDialogFn{}; };
+    (c.task_dialog ? seen.dialog_button : seen.box_answer) = c.button;
+    EXPECT_EQ(ask_about_hang(nullptr, L"Duvrel", [](HWND) {}), c.expected);
+    EXPECT_EQ(seen.boxes.size(), c.task_dialog ? 0u : 1u);
+    if (!c.task_dialog) {
+      EXPECT_EQ(seen.box_title, L"Duvrel");
+      EXPECT_EQ(seen.box_type, static_cast<UINT>(MB_YESNO | MB_ICONWARNING));
+    }
+  }
 }
 
 }  // namespace

@@ -374,6 +374,25 @@ TEST_F(Webview2Recovery, AnUnresponsivePageIsAskedAboutOncePerHang) {
   EXPECT_GT(test::index_of(rec, "call", kReload), test::index_of(rec, "replay", "wait"));
 }
 
+// The window going while its not-responding question is open ends the web view there and then;
+// the question goes with its owner and the program ends as it would have.
+TEST_F(Webview2Recovery, ClosingTheWindowWhileTheQuestionIsOpenEndsNormally) {
+  test::DialogAnswerer dialogs({L""});
+  const Json unresponsive = failure("render_unresponsive", {{"reason", "unresponsive"}});
+  const test::RunResult result =
+      run({page_hang(true), unresponsive, wait(1000), {{"type", "close_window"}}, wait(300)});
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  EXPECT_EQ(result.stderr_text, "");
+  const std::vector<test::SeenDialog> seen = dialogs.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].closed_unanswered);
+  const std::vector<Json> rec = record();
+  EXPECT_EQ(count(rec, "call", "ICoreWebView2Controller.Close"), 1u);
+  EXPECT_EQ(count(rec, "call", kReload), 0u);
+  EXPECT_EQ(tokens_left(rec, rec.size()), std::vector<std::string>{});
+}
+
 TEST_F(Webview2Recovery, APageThatAnswersAgainEndsItsHangAndTheQuestion) {
   // The first question is left for the page to end; the next hang asks again.
   test::DialogAnswerer dialogs({L"", L"Wait"});

@@ -32,13 +32,20 @@ int main(int argc, char** argv) {
   }
   // The browser and its helpers have no business with it.
   ::unsetenv(relay::kRelayTokenVariable);
+  const char* profile = std::getenv(relay::kRelayProfileVariable);
+  const std::string profile_dir = profile != nullptr ? profile : "";
+  ::unsetenv(relay::kRelayProfileVariable);
   devhost::install_stop_handlers();
   relay::RelaySetup setup;
   setup.port = *port;
   setup.token = std::move(token).value();
   setup.browser.headless = !cli->headed;
   setup.browser.browser_log = cli->browser_log;
+  setup.browser.profile_dir = profile_dir;
   setup.serve = cli->serve;
+  // A page restored from the back-forward cache loads nothing, so the runtime could not report
+  // its navigation; every history step loads.
+  setup.browser.extra_args.emplace_back("--disable-back-forward-cache");
   if (!cli->device_scale.empty()) {
     setup.browser.extra_args.push_back("--force-device-scale-factor=" + cli->device_scale);
   }

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,8 @@ constexpr std::string_view kLoopbackPrefix = "127.0.0.1:";
 constexpr auto kBrowserGrace = 3000ms;
 // How long a last message (the failure, the browser's final events) may take to leave.
 constexpr auto kLastWords = 2000ms;
+// How long a profile another browser holds is waited for: one quitting lets go within this.
+constexpr auto kProfileWait = 5000ms;
 // How often the browser process is looked at; its pipe closing normally tells first.
 constexpr auto kProcessCheck = 500ms;
 
@@ -151,6 +155,23 @@ class LogWatch {
   bool echo_;
   std::string pending_;
 };
+
+// Holds `profile` for this companion's lifetime: an exclusive lock on a file in it, which the
+// system lets go when we end however we end (after our browser, which we end first). -1 while
+// another companion holds it.
+int lock_profile(const std::filesystem::path& profile, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(profile, ec);
+  const int fd =
+      ::open((profile / "duvrel-relay.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot open the profile " + profile.string() + ": " + std::strerror(errno);
+    return -1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  ::close(fd);
+  return -1;
+}
 
 enum class End { socket, browser };
 
@@ -285,6 +306,27 @@ int run_relay(const RelaySetup& setup, const volatile sig_atomic_t& stop) {
   }
   auto served = ServedFolders::open(setup.serve);
   if (!served) return fail(served.error().message);
+  int profile_lock = -1;
+  if (!setup.browser.profile_dir.empty()) {
+    // The companion of a program that has just ended may still be ending its browser.
+    const auto deadline = std::chrono::steady_clock::now() + kProfileWait;
+    std::string error;
+    while ((profile_lock = lock_profile(setup.browser.profile_dir, error)) < 0 && error.empty() &&
+           std::chrono::steady_clock::now() < deadline && stop == 0) {
+      ::poll(nullptr, 0, 50);
+    }
+    if (profile_lock < 0) {
+      const bool in_use = error.empty();
+      if (in_use)
+        error =
+            "the profile " + setup.browser.profile_dir.string() + " is in use by another browser";
+      say(error);
+      dll.queue(
+          relay_message(Json{{"relay", "failed"}, {"error", error}, {"profileInUse", in_use}}));
+      flush_for(dll, kLastWords);
+      return 1;
+    }
+  }
   LaunchOptions options = setup.browser;
   options.log_pipe = true;
   auto launched = BrowserProcess::launch(options);
@@ -305,9 +347,11 @@ int run_relay(const RelaySetup& setup, const volatile sig_atomic_t& stop) {
     dll.queue(relay_message(browser_exited_message(process->exit_status())));
     flush_for(dll, kLastWords);
   }
-  // Ends the browser and its helpers and removes its profile, before the other side hears of it.
+  // Ends the browser and its helpers (and removes a fresh profile) before the other side hears
+  // of it.
   process->terminate(kBrowserGrace);
   process.reset();
+  if (profile_lock >= 0) ::close(profile_lock);  // the next browser for the folder may start
   return end == End::socket ? 0 : 1;
 }
 

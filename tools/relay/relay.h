@@ -3,7 +3,11 @@
 //
 //   duvrel-relay --relay-connect 127.0.0.1:PORT [--headed] [--browser-log] [--device-scale S]
 //                [--serve ORIGIN=DIR]...
-//   with DUVREL_RELAY_TOKEN=<1 to 64 of [A-Za-z0-9]> in the environment
+//   with DUVREL_RELAY_TOKEN=<1 to 64 of [A-Za-z0-9]> in the environment, and optionally
+//   DUVREL_RELAY_PROFILE=<folder>: the browser's profile, kept (a fresh one, removed at the end,
+//   without it). A profile another companion holds is waited for up to 5 s (one whose program
+//   has just ended lets go once its browser has), then refused with
+//   {"relay":"failed","profileInUse":true,...}.
 //
 // We connect, send the token and a NUL, start the browser and send one message of our own,
 // {"relay":"ready","browserPid":N} (or {"relay":"failed","error":"..."} and exit 1). After that
@@ -34,6 +38,7 @@ using devhost::LaunchOptions;
 // by other local users.
 inline constexpr char kRelayTokenVariable[] = "DUVREL_RELAY_TOKEN";
 inline constexpr std::size_t kRelayTokenMaxLength = 64;
+inline constexpr char kRelayProfileVariable[] = "DUVREL_RELAY_PROFILE";
 
 // The port of "127.0.0.1:PORT". Nothing else is accepted, not even another way of writing it:
 // the relay hands the browser to whoever is at the other end.

@@ -11,6 +11,8 @@ std::string relay_usage() {
          "  the token from DUVREL_RELAY_TOKEN, starts a headless browser (--headed: with its\n"
          "  window) and passes DevTools messages between the two. Ends the browser when the\n"
          "  connection closes (exit 0) and the connection when the browser ends (exit 1).\n"
+         "  With DUVREL_RELAY_PROFILE=FOLDER in the environment the browser's profile is FOLDER,\n"
+         "  kept (a fresh one, removed at the end, without it).\n"
          "  --browser-log   let the browser's own diagnostics through to standard error\n"
          "  --device-scale S\n"
          "                  the browser's device scale (0.25 to 8, e.g. 1.5 for a 144-dpi screen)\n"

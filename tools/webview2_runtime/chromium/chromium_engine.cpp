@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "devtools/base64.h"
 #include "devtools/console_text.h"
 #include "devtools/message_entry.h"
 #include "runtime_config.h"
@@ -11,6 +12,8 @@
 
 namespace duvrel::chromium_runtime {
 namespace {
+
+constexpr char kSignalBinding[] = "__duvrelEngineSignal";
 
 using shell::narrow;
 using shell::widen;
@@ -34,9 +37,11 @@ void ChromiumEngine::set_up_session(const std::string& session, bool top,
   devtools_->send(session, "Page.enable");
   devtools_->send(session, "Runtime.enable");
   devtools_->send(session, "Runtime.addBinding", {{"name", devtools::kMessageBinding}});
+  devtools_->send(session, "Runtime.addBinding", {{"name", kSignalBinding}});
   if (top) devtools_->send(session, "Page.setLifecycleEventsEnabled", {{"enabled", true}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", std::string(devtools::message_entry_script())}});
+  devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument", {{"source", signal_script()}});
   devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                   {{"source", devtools::browser_keys_guard_script()}});
   sync_scripts(session);
@@ -61,24 +66,37 @@ void ChromiumEngine::sync_scripts(const std::string& session) {
   const auto& ids = webview_->document_script_ids();
   const auto& scripts = webview_->document_scripts();
   for (auto it = state.scripts.begin(); it != state.scripts.end();) {
-    if (std::find(ids.begin(), ids.end(), it->first) == ids.end()) {
-      devtools_->send(session, "Page.removeScriptToEvaluateOnNewDocument",
-                      {{"identifier", it->second}});
-      it = state.scripts.erase(it);
-    } else {
+    if (std::find(ids.begin(), ids.end(), it->first) != ids.end() || it->second.removed) {
       ++it;
+    } else if (it->second.identifier.empty()) {
+      it->second.removed = true;  // removed when the add is answered
+      ++it;
+    } else {
+      devtools_->send(session, "Page.removeScriptToEvaluateOnNewDocument",
+                      {{"identifier", it->second.identifier}});
+      it = state.scripts.erase(it);
     }
   }
   for (size_t i = 0; i < ids.size() && i < scripts.size(); ++i) {
     if (state.scripts.count(ids[i]) != 0) continue;
-    state.scripts[ids[i]] = "";
+    state.scripts[ids[i]] = SessionScript{};
     devtools_->send(session, "Page.addScriptToEvaluateOnNewDocument",
                     {{"source", narrow(scripts[i])}},
                     [this, session, id = ids[i]](const Json& result, const std::string&) {
                       auto s = sessions_.find(session);
-                      if (s != sessions_.end() && s->second.scripts.count(id) != 0) {
-                        s->second.scripts[id] = string_member(result, "identifier");
+                      if (s == sessions_.end()) return;
+                      auto script = s->second.scripts.find(id);
+                      if (script == s->second.scripts.end()) return;
+                      const std::string identifier = string_member(result, "identifier");
+                      if (!script->second.removed) {
+                        script->second.identifier = identifier;
+                        return;
                       }
+                      if (!identifier.empty()) {
+                        devtools_->send(session, "Page.removeScriptToEvaluateOnNewDocument",
+                                        {{"identifier", identifier}});
+                      }
+                      s->second.scripts.erase(script);
                     });
   }
 }
@@ -201,20 +219,88 @@ void ChromiumEngine::navigate(Webview& webview, const std::wstring& uri) {
       });
 }
 
+// A data: document, whose origin is opaque as WebView2's string documents' is: the browser asks
+// nobody for it, so its NavigationStarting is raised here.
+HRESULT ChromiumEngine::navigate_to_string(Webview& webview, const std::wstring& html) {
+  if (&webview != webview_.Get() || closed_ || !devtools_)
+    return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  const std::string text = narrow(html);
+  const std::string url = "data:text/html;charset=utf-8;base64," +
+                          devtools::base64_encode(std::span(
+                              reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  // Like Navigate, the events come after the call has returned.
+  standin::post([this, url, self = ComPtr<Webview>(&webview)] {
+    if (self.Get() != webview_.Get() || closed_ || !devtools_) return;
+    const UINT64 id = webview_->begin_navigation(widen(url), false);
+    if (id == 0) return;  // cancelled, and reported so
+    navigation_ = id;
+    expected_document_ = url;
+    navigate(*webview_.Get(), widen(url));
+  });
+  return S_OK;
+}
+
+// Back and forward go to the browser's history entries, as a navigation the program sees like any
+// other (the companion keeps pages out of the back-forward cache, whose restores load nothing).
+HRESULT ChromiumEngine::go(Webview& webview, int step) {
+  if (&webview != webview_.Get() || closed_ || !devtools_) {
+    return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  }
+  // The entry is picked from the history as the browser has it now, not as last heard.
+  refresh_history([this, step] {
+    const std::int64_t target = history_.current + step;
+    // Nowhere to go: nothing happens, as CanGoBack/CanGoForward say.
+    if (target < 0 || target >= static_cast<std::int64_t>(history_.entries.size())) return;
+    const size_t entry = static_cast<size_t>(target);
+    // From the browser's cache the document asks nobody: its NavigationStarting is raised here.
+    const UINT64 navigation = webview_->begin_navigation(widen(history_.urls[entry]), false);
+    if (navigation == 0) return;  // cancelled, and reported so
+    navigation_ = navigation;
+    expected_document_ = history_.urls[entry];
+    devtools_->send(page_session_, "Page.navigateToHistoryEntry",
+                    {{"entryId", history_.entries[entry]}});
+  });
+  return S_OK;
+}
+
+void ChromiumEngine::refresh_history(std::function<void()> then) {
+  if (!devtools_ || page_session_.empty()) return;
+  devtools_->send(page_session_, "Page.getNavigationHistory", Json::object(),
+                  [this, then](const Json& result, const std::string& error) {
+                    if (!error.empty() || !webview_ || closed_ || !devtools_) return;
+                    history_ = History{};
+                    if (const Json* entries = member(result, "entries");
+                        entries && entries->is_array()) {
+                      for (const Json& entry : *entries) {
+                        history_.entries.push_back(integer_member(entry, "id").value_or(0));
+                        history_.urls.push_back(string_member(entry, "url"));
+                      }
+                    }
+                    history_.current = integer_member(result, "currentIndex").value_or(-1);
+                    webview_->set_history(
+                        history_.current > 0,
+                        history_.current + 1 < static_cast<std::int64_t>(history_.entries.size()));
+                    if (then) then();
+                  });
+}
+
 void ChromiumEngine::on_frame_navigated(const std::string& session, const Json& frame) {
   const std::string id = string_member(frame, "id");
   const std::string url = string_member(frame, "url") + string_member(frame, "urlFragment");
   if (id != page_target_ || !webview_) return;
   (void)session;
-  // The old document's frames went with it.
+  // The old document's frames went with it, and its title.
   destroy_child_frames();
+  document_titled_ = false;
   // A document of the program's navigations, the engine's error page too: frames may begin.
   if (navigation_ != 0 || webview_->current_navigation() != 0) program_document_ = true;
   // The engine's own error page is reported by the navigation that failed.
+  expected_document_.clear();
   if (url.rfind("chrome-error:", 0) == 0) return;
   const UINT64 navigation = navigation_ != 0 ? navigation_ : webview_->current_navigation();
   navigation_ = 0;
   loading_ = navigation;
+  refresh_history();
   webview_->content_loading(navigation, widen(url));
 }
 
@@ -256,7 +342,11 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
   } else if (method == "Page.lifecycleEvent") {
     on_lifecycle(session, params);
   } else if (method == "Runtime.bindingCalled") {
-    on_binding_called(session, params);
+    if (string_member(params, "name") == kSignalBinding) {
+      on_signal(session, params);
+    } else {
+      on_binding_called(session, params);
+    }
   } else if (method == "Page.frameAttached") {
     on_frame_attached(string_member(params, "frameId"), string_member(params, "parentFrameId"));
   } else if (method == "Page.frameDetached") {
@@ -265,6 +355,8 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
       on_frame_detached(string_member(params, "frameId"));
   } else if (method == "Page.frameNavigated") {
     on_frame_navigated(session, object_member(params, "frame"));
+  } else if (method == "Page.navigatedWithinDocument") {
+    if (session == page_session_) refresh_history();
   } else if (method == "Page.loadEventFired") {
     if (session == page_session_ && loading_ != 0 && webview_) {
       const UINT64 id = std::exchange(loading_, 0);
@@ -304,9 +396,12 @@ void ChromiumEngine::on_event(const std::string& session, const std::string& met
     if (session == page_session_ && screen_) start_screencast();
   } else if (method == "Target.targetInfoChanged") {
     const Json info = object_member(params, "targetInfo");
+    // The browser's title for the page is its address until the document has a title, which the
+    // document script tells.
     if (webview_ && string_member(info, "targetId") == page_target_) {
-      const std::wstring title = widen(string_member(info, "title"));
-      if (title != webview_->title()) webview_->change_title(title);
+      address_title_ = widen(string_member(info, "title"));
+      if (!document_titled_ && address_title_ != webview_->title())
+        webview_->change_title(address_title_);
     }
   } else if (method == "Target.attachedToTarget") {
     const std::string child = string_member(params, "sessionId");

@@ -58,10 +58,13 @@ using standin::Webview;
 class ChromiumEngine final : public standin::Engine {
  public:
   void warm_up() override;
-  void start(Done done) override;
+  void start(const std::wstring& data_folder, Done done) override;
   void environment_created(ICoreWebView2Environment* environment) override;
   void create_page(ComPtr<Controller> controller, Done done) override;
   void navigate(Webview& webview, const std::wstring& uri) override;
+  HRESULT navigate_to_string(Webview& webview, const std::wstring& html) override;
+  HRESULT go(Webview& webview, int step) override;
+  HRESULT post_web_message(Webview& webview, const std::wstring& message, bool is_text) override;
   HRESULT execute_script(Webview* webview, Frame* frame, const std::wstring& script,
                          ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler) override;
   void scripts_changed(Webview& webview) override;
@@ -74,9 +77,15 @@ class ChromiumEngine final : public standin::Engine {
   void reload(Webview& webview) override;
 
  private:
+  // A document-created script as one session has it. Until the browser has answered the add
+  // there is no identifier to remove it by: a removal meanwhile is held and sent with the answer.
+  struct SessionScript {
+    std::string identifier;  // the browser's; empty until the add is answered
+    bool removed = false;    // the program removed it before the answer
+  };
   struct Session {
     std::string target_id;
-    std::map<std::wstring, std::string> scripts;  // the program's script id -> DevTools id
+    std::map<std::wstring, SessionScript> scripts;  // by the program's script id
     bool ready = false;
   };
   struct FrameEntry {
@@ -88,13 +97,15 @@ class ChromiumEngine final : public standin::Engine {
   // Where the browser's start stands: begun at the program's first call, it ends on a thread of
   // its own, which hands the link over once start() waits for it.
   struct LinkStart {
+    std::wstring data_folder;  // the user data folder whose profile the browser uses
     std::mutex mutex;
     bool finished = false;
     bool awaited = false;  // start() waits: the opening thread posts the outcome
     std::unique_ptr<RelayLink> link;
     std::string error;
+    bool profile_in_use = false;
   };
-  void open_link();
+  void open_link(const std::wstring& data_folder);
   void link_opened();
   void open_first_tab();
   void adopt_first_tab(const std::string& session, const std::string& target);
@@ -108,6 +119,8 @@ class ChromiumEngine final : public standin::Engine {
   void apply_settings();
   void apply_bounds();
   void on_frame_navigated(const std::string& session, const Json& frame);
+  // The browser's history, then `then`.
+  void refresh_history(std::function<void()> then = {});
   void on_console(const std::string& session, const std::string& line);
 
   // --- processes that end (page_failures.cpp) ---
@@ -133,6 +146,10 @@ class ChromiumEngine final : public standin::Engine {
   void on_binding_called(const std::string& session, const Json& params);
   void evaluate(const std::string& frame_id, const std::wstring& script,
                 ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler);
+
+  // --- titles and permission requests the document script tells (page_signals.cpp) ---
+  static std::string signal_script();
+  void on_signal(const std::string& session, const Json& params);
 
   // --- requests (page_requests.cpp) ---
   void update_interception();
@@ -180,7 +197,15 @@ class ChromiumEngine final : public standin::Engine {
   devtools::FrameMap contexts_;  // frames' contexts and URLs, from the sessions' events
   std::unordered_map<std::string, FrameEntry> frames_;
   UINT64 navigation_ = 0;  // the top navigation under way
-  UINT64 loading_ = 0;     // the committed one whose load has not finished
+  // A top document whose NavigationStarting the engine raised itself (a NavigateToString's data:
+  // address, a history entry's), until it commits: its request, if it pauses, begins nothing new.
+  std::string expected_document_;
+  struct History {
+    std::vector<std::int64_t> entries;  // the browser's entry ids, oldest first
+    std::vector<std::string> urls;
+    std::int64_t current = -1;
+  } history_;
+  UINT64 loading_ = 0;  // the committed one whose load has not finished
   // Before the view: it sees the view's messages to the end.
   std::unique_ptr<KeyboardInput> keyboard_;
   std::unique_ptr<ScreenView> screen_;
@@ -197,6 +222,8 @@ class ChromiumEngine final : public standin::Engine {
   std::vector<ComPtr<ICoreWebView2Environment>> environments_;
   Probe probe_;
   bool closed_ = false;
+  bool document_titled_ = false;  // the top document has a title of its own
+  std::wstring address_title_;    // the browser's title for it without one
   bool repaint_pending_ = false;  // the page's renderer went; the next frame paints it again
 };
 

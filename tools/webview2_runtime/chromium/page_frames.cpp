@@ -5,9 +5,20 @@
 
 namespace duvrel::chromium_runtime {
 
+using shell::narrow;
 using shell::widen;
 using standin::make_com;
 using standin::record;
+
+namespace {
+
+constexpr char kScriptGroup[] = "duvrel-execute-script-";
+// A value JSON cannot encode (undefined, a function, a cycle, a throwing toJSON) is null.
+constexpr char kToJson[] =
+    "function (value) { try { const json = JSON.stringify(value); "
+    "return json === undefined ? 'null' : json; } catch (e) { return 'null'; } }";
+
+}  // namespace
 
 void ChromiumEngine::on_frame_attached(const std::string& frame_id, const std::string& parent_id) {
   if (!webview_ || frame_id.empty() || frames_.count(frame_id) != 0) return;
@@ -77,6 +88,24 @@ void ChromiumEngine::on_binding_called(const std::string& session, const Json& p
   }
 }
 
+// To the top document's 'message' listeners (the message entry's), as the JSON's value or the text.
+HRESULT ChromiumEngine::post_web_message(Webview& webview, const std::wstring& message,
+                                         bool is_text) {
+  if (&webview != webview_.Get() || closed_ || !devtools_)
+    return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  const std::optional<Json> value =
+      is_text ? std::optional<Json>(Json(narrow(message))) : devtools::parse_json(narrow(message));
+  if (!value) return E_INVALIDARG;
+  const std::optional<devtools::FrameMap::Context> context = contexts_.context_of(page_target_);
+  // No document now: the message goes nowhere, as it would between documents.
+  if (!context) return S_OK;
+  devtools_->send(
+      context->session, "Runtime.evaluate",
+      {{"expression", "globalThis.__duvrelEngineDeliver(" + devtools::to_wire(*value) + ")"},
+       {"contextId", context->id}});
+  return S_OK;
+}
+
 HRESULT ChromiumEngine::execute_script(Webview* webview, Frame* frame, const std::wstring& script,
                                        ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> handler) {
   if (closed_ || !devtools_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
@@ -103,20 +132,48 @@ void ChromiumEngine::evaluate(const std::string& frame_id, const std::wstring& s
     if (handler) standin::post([handler] { handler->Invoke(E_FAIL, L"null"); });
     return;
   }
+  // WebView2's result is the value as JSON.stringify gives it ("null" for undefined, a value it
+  // cannot encode, or an exception): the page's own serialiser, key order and number forms
+  // included, so the value stays in the page and is turned into JSON there.
+  const std::string session = context->session;
+  const std::int64_t context_id = context->id;
+  // A group of its own: releasing it frees nothing another script still needs.
+  static unsigned long scripts_run = 0;
+  const std::string group = kScriptGroup + std::to_string(++scripts_run);
   devtools_->send(
-      context->session, "Runtime.evaluate",
-      {{"expression", shell::narrow(script)}, {"contextId", context->id}, {"returnByValue", true}},
-      [handler](const Json& result, const std::string& error) {
-        if (!handler) return;
-        if (!error.empty()) {
-          handler->Invoke(E_FAIL, L"null");
+      session, "Runtime.evaluate",
+      {{"expression", narrow(script)}, {"contextId", context_id}, {"objectGroup", group}},
+      [this, handler, session, context_id, group](const Json& result, const std::string& error) {
+        const Json* value = member(result, "result");
+        if (!error.empty() || value == nullptr || member(result, "exceptionDetails") != nullptr ||
+            !devtools_) {
+          if (handler) handler->Invoke(error.empty() ? S_OK : E_FAIL, L"null");
           return;
         }
-        const Json* value = member(object_member(result, "result"), "value");
-        const std::wstring json = value == nullptr || member(result, "exceptionDetails") != nullptr
-                                      ? L"null"
-                                      : widen(devtools::to_wire(*value));
-        handler->Invoke(S_OK, json.c_str());
+        Json argument = Json::object();
+        if (const std::string id = string_member(*value, "objectId"); !id.empty()) {
+          argument["objectId"] = id;
+        } else if (const Json* unserializable = member(*value, "unserializableValue")) {
+          argument["unserializableValue"] = *unserializable;
+        } else if (const Json* plain = member(*value, "value")) {
+          argument["value"] = *plain;
+        }
+        devtools_->send(
+            session, "Runtime.callFunctionOn",
+            {{"functionDeclaration", kToJson},
+             {"executionContextId", context_id},
+             {"arguments", Json::array({argument})},
+             {"returnByValue", true}},
+            [this, handler, session, group](const Json& json, const std::string& failure) {
+              if (devtools_)
+                devtools_->send(session, "Runtime.releaseObjectGroup", {{"objectGroup", group}});
+              if (!handler) return;
+              const Json* text = member(object_member(json, "result"), "value");
+              const std::wstring answer = failure.empty() && text != nullptr && text->is_string()
+                                              ? widen(text->get<std::string>())
+                                              : L"null";
+              handler->Invoke(failure.empty() ? S_OK : E_FAIL, answer.c_str());
+            });
       });
 }
 

@@ -88,7 +88,8 @@ void ChromiumEngine::on_request_paused(const Json& params) {
   }
   // A new top document: the program may cancel it. A redirect continues the same navigation.
   if (type == "Document" && frame_id == page_target_ &&
-      member(params, "redirectedRequestId") == nullptr) {
+      member(params, "redirectedRequestId") == nullptr &&
+      url != std::exchange(expected_document_, "")) {
     navigation_ = webview_->begin_navigation(widen(url), false);
     if (navigation_ == 0) {
       devtools_->send("", "Fetch.failRequest", {{"requestId", id}, {"errorReason", "Aborted"}});

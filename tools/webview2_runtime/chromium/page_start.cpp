@@ -6,22 +6,47 @@
 #include <thread>
 
 #include "chromium_engine.h"
+#include "profile_folder.h"
 
 namespace duvrel::chromium_runtime {
 
 using standin::record;
 
-void ChromiumEngine::warm_up() {
-  if (!devtools_) open_link();
+namespace {
+
+bool same_folder(const std::wstring& a, const std::wstring& b) {
+  return _wcsicmp(a.c_str(), b.c_str()) == 0;
 }
 
-void ChromiumEngine::start(Done done) {
+}  // namespace
+
+// The browser's profile is the user data folder's, which is known this early only when the
+// environment names it (WEBVIEW2_USER_DATA_FOLDER); otherwise the browser starts with the
+// environment.
+void ChromiumEngine::warm_up() {
+  if (!devtools_ && standin::environment_variable(L"WEBVIEW2_USER_DATA_FOLDER"))
+    open_link(standin::user_data_folder(nullptr));
+}
+
+// One browser per process: a second folder while it runs cannot be served.
+void ChromiumEngine::start(const std::wstring& data_folder, Done done) {
   if (devtools_) {
-    done(devtools_->connected() ? S_OK : HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+    const bool usable =
+        devtools_->connected() && same_folder(link_start_->data_folder, data_folder);
+    done(usable ? S_OK : HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
     return;
   }
+  if (link_start_ && !same_folder(link_start_->data_folder, data_folder)) {
+    if (!starts_.empty()) {
+      done(HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+      return;
+    }
+    // Warmed up for another folder: that browser goes unused (its thread drops it).
+    record({{"event", "warm_browser_dropped"}});
+    link_start_.reset();
+  }
   starts_.push_back(std::move(done));
-  open_link();
+  open_link(data_folder);
   bool finished = false;
   {
     std::lock_guard lock(link_start_->mutex);
@@ -34,17 +59,23 @@ void ChromiumEngine::start(Done done) {
 
 // Starting the companion and the browser takes a while: off the UI thread. The thread posts only
 // once start() waits, which is after the runtime's dispatcher is there.
-void ChromiumEngine::open_link() {
+void ChromiumEngine::open_link(const std::wstring& data_folder) {
   if (link_start_) return;
   link_start_ = std::make_shared<LinkStart>();
-  std::thread([this, state = link_start_] {
-    std::string error;
-    std::unique_ptr<RelayLink> link = RelayLink::open(error);
+  link_start_->data_folder = data_folder;
+  std::string profile_error;
+  const std::wstring profile = profile_folder(data_folder, profile_error);
+  std::thread([this, state = link_start_, profile, profile_error] {
+    std::string error = profile_error;
+    bool in_use = false;
+    std::unique_ptr<RelayLink> link =
+        profile.empty() ? nullptr : RelayLink::open(profile, error, in_use);
     bool awaited = false;
     {
       std::lock_guard lock(state->mutex);
       state->link = std::move(link);
       state->error = std::move(error);
+      state->profile_in_use = in_use;
       state->finished = true;
       awaited = state->awaited;
     }
@@ -56,17 +87,22 @@ void ChromiumEngine::link_opened() {
   if (devtools_ || starts_.empty()) return;  // handled already
   std::unique_ptr<RelayLink> link;
   std::string error;
+  bool in_use = false;
   {
     std::lock_guard lock(link_start_->mutex);
     link = std::move(link_start_->link);
     error = link_start_->error;
+    in_use = link_start_->profile_in_use;
   }
   std::vector<Done> starts = std::move(starts_);
   starts_.clear();
   if (!link) {
     std::fprintf(stderr, "chromium runtime: %s\n", error.c_str());
-    record({{"event", "browser_failed"}, {"error", error}});
-    for (Done& done : starts) done(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    record({{"event", "browser_failed"}, {"error", error}, {"profile_in_use", in_use}});
+    // A folder another process's browser holds: what WebView2 answers for a folder whose browser
+    // cannot take this environment.
+    const HRESULT hr = HRESULT_FROM_WIN32(in_use ? ERROR_INVALID_STATE : ERROR_FILE_NOT_FOUND);
+    for (Done& done : starts) done(hr);
     return;
   }
   devtools_ = std::make_unique<DevTools>(

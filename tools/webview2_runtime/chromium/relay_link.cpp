@@ -36,17 +36,28 @@ std::string random_token() {
   return token;
 }
 
-// The current environment with the token added, as CreateProcessW takes it.
-std::wstring environment_with(const std::wstring& entry) {
+// The profile, for the companion's environment: a Linux path, which may be long, stays off the
+// command line whose length Wine's start of a Linux program is sensitive to.
+std::wstring profile_setting(const std::wstring& profile) {
+  return L"DUVREL_RELAY_PROFILE=" + profile;
+}
+
+// The current environment with the companion's own entries ("NAME=value") in place of any
+// inherited ones, as CreateProcessW takes it.
+std::wstring environment_with(const std::vector<std::wstring>& entries) {
   std::wstring block;
   if (LPWCH strings = GetEnvironmentStringsW()) {
     for (LPWCH p = strings; *p != L'\0'; p += wcslen(p) + 1) {
-      if (_wcsnicmp(p, L"DUVREL_RELAY_TOKEN=", 19) == 0) continue;
-      block.append(p).push_back(L'\0');
+      bool replaced = false;
+      for (const std::wstring& entry : entries) {
+        const size_t name = entry.find(L'=') + 1;
+        replaced = replaced || _wcsnicmp(p, entry.c_str(), name) == 0;
+      }
+      if (!replaced) block.append(p).push_back(L'\0');
     }
     FreeEnvironmentStringsW(strings);
   }
-  block.append(entry).push_back(L'\0');
+  for (const std::wstring& entry : entries) block.append(entry).push_back(L'\0');
   block.push_back(L'\0');
   return block;
 }
@@ -65,7 +76,7 @@ bool is_windows_program(const std::wstring& path) {
 }
 
 bool start_companion(unsigned short port, const std::string& token, double scale,
-                     std::string& error) {
+                     const std::wstring& profile, std::string& error) {
   const RuntimeConfig& config = runtime_config();
   if (config.companion.empty()) {
     error = "DUVREL_CHROMIUM_COMPANION names no companion program (duvrel-relay)";
@@ -93,7 +104,8 @@ bool start_companion(unsigned short port, const std::string& token, double scale
                served.unix_folder + L"\"";
   }
   std::wstring environment =
-      environment_with(L"DUVREL_RELAY_TOKEN=" + std::wstring(token.begin(), token.end()));
+      environment_with({L"DUVREL_RELAY_TOKEN=" + std::wstring(token.begin(), token.end()),
+                        profile_setting(profile)});
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   // Wine starts a Linux program by fork and exec and has no process or thread to return, and
@@ -148,7 +160,9 @@ bool read_message(SOCKET socket, std::chrono::steady_clock::time_point deadline,
 
 }  // namespace
 
-std::unique_ptr<RelayLink> RelayLink::open(std::string& error) {
+std::unique_ptr<RelayLink> RelayLink::open(const std::wstring& profile, std::string& error,
+                                           bool& profile_in_use) {
+  profile_in_use = false;
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
     error = "Winsock did not start";
@@ -179,7 +193,7 @@ std::unique_ptr<RelayLink> RelayLink::open(std::string& error) {
   }
   // The page's pixels come at the browser's scale: the screen's, so frames are physical pixels.
   const double scale = standin::window_scale(nullptr);
-  if (!start_companion(ntohs(address.sin_port), token, scale, error)) {
+  if (!start_companion(ntohs(address.sin_port), token, scale, profile, error)) {
     closesocket(listener);
     return nullptr;
   }
@@ -222,6 +236,7 @@ std::unique_ptr<RelayLink> RelayLink::open(std::string& error) {
   const std::optional<devtools::Json> hello = devtools::parse_json(ready);
   if (!hello || !hello->is_object() || devtools::string_member(*hello, "relay") != "ready") {
     const std::string why = hello ? devtools::string_member(*hello, "error") : std::string();
+    profile_in_use = hello && hello->is_object() && devtools::bool_member(*hello, "profileInUse");
     error = "the browser did not start: " +
             (hello && hello->is_object() ? (why.empty() ? std::string("unknown") : why) : ready);
     return nullptr;

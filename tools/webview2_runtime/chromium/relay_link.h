@@ -3,7 +3,7 @@
 // tools/relay) that does, and talks to it over one loopback TCP connection:
 //   1. the runtime listens on 127.0.0.1 (a free port) and starts the companion with that address
 //      and a fresh random token in its environment (not on its command line, which other local
-//      users can read);
+//      users can read), and there too the browser's profile folder (profile_folder.h);
 //   2. the first connection that sends exactly that token and a NUL is the companion; nothing
 //      else is accepted, and only one connection ever;
 //   3. the companion starts Chromium (at the primary screen's scale) and says {"relay":"ready"} or
@@ -26,9 +26,11 @@ namespace duvrel::chromium_runtime {
 
 class RelayLink {
  public:
-  // Starts the companion and waits for it and the browser (blocking: call it off the UI
-  // thread). Null with `error` set when anything fails.
-  static std::unique_ptr<RelayLink> open(std::string& error);
+  // Starts the companion for the profile `profile` (its Linux path) and waits for it and the
+  // browser (blocking: call it off the UI thread). Null with `error` set when anything fails,
+  // and `profile_in_use` when another browser holds the profile.
+  static std::unique_ptr<RelayLink> open(const std::wstring& profile, std::string& error,
+                                         bool& profile_in_use);
   ~RelayLink();
   RelayLink(const RelayLink&) = delete;
   RelayLink& operator=(const RelayLink&) = delete;

@@ -20,11 +20,14 @@ std::wstring windows_path(std::wstring path) {
   return path;
 }
 
-// The Linux path of a folder, for the companion: as given when it is one, else through Wine.
+}  // namespace
+
 std::wstring unix_path(const std::wstring& path) {
   if (!path.empty() && path[0] == L'/') return path;
   return shell::widen(wine_unix_name(windows_path(path)));
 }
+
+namespace {
 
 std::vector<ServedFolder> parse_served(const std::wstring& text) {
   std::vector<ServedFolder> served;

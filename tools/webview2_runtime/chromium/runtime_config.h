@@ -49,4 +49,8 @@ struct RuntimeConfig {
 
 const RuntimeConfig& runtime_config();
 
+// The Linux path of a Windows path, for the companion: as given when it is one (/…), else through
+// Wine; empty when there is none (not under Wine, or a drive Wine does not map).
+std::wstring unix_path(const std::wstring& path);
+
 }  // namespace duvrel::chromium_runtime

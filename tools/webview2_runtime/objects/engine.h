@@ -36,9 +36,10 @@ class Engine {
   // The program asked which runtime version is there, which it does before asking for an
   // environment: an engine that takes long to start may begin now.
   virtual void warm_up() {}
-  // Environment creation was asked for: call `done` (on the UI thread) once web views can be
-  // made, or with the failure.
-  virtual void start(Done done) = 0;
+  // Environment creation was asked for, for the user data folder `data_folder` (absolute, as
+  // user_data_folder() resolves it): call `done` (on the UI thread) once web views can be made,
+  // or with the failure.
+  virtual void start(const std::wstring& data_folder, Done done) = 0;
   // The environment that start() was for now exists (before the program's completion handler
   // gets it).
   virtual void environment_created(ICoreWebView2Environment*) {}
@@ -47,6 +48,13 @@ class Engine {
   virtual void create_page(ComPtr<Controller> controller, Done done) = 0;
 
   virtual void navigate(Webview& webview, const std::wstring& uri) = 0;
+  // NavigateToString, its size checked: a navigation to a document of the HTML, of an opaque
+  // origin. An engine that cannot make one says so.
+  virtual HRESULT navigate_to_string(Webview&, const std::wstring&) { return E_NOTIMPL; }
+  // PostWebMessageAsJson / AsString to the top document: the JSON, or the text.
+  virtual HRESULT post_web_message(Webview&, const std::wstring&, bool /*is_text*/) {
+    return E_NOTIMPL;
+  }
   // Reload: also what brings a page back after its renderer went.
   virtual void reload(Webview&) {}
   // ExecuteScript on the top document (frame null) or a frame. `handler` may be null.
@@ -62,8 +70,19 @@ class Engine {
   // at the page's first or last element).
   virtual void move_focus(Controller&, COREWEBVIEW2_MOVE_FOCUS_REASON) {}
   virtual void closed(Webview&) {}
+  // Whether members this engine does not carry out are still accepted and recorded (the
+  // stand-in's replay, which tests read the record of) instead of answering E_NOTIMPL.
+  virtual bool accepts_unsupported() const { return false; }
+  // GoBack (-1) and GoForward (+1); an engine with history also keeps the web view's
+  // CanGoBack/CanGoForward (Webview::set_history).
+  virtual HRESULT go(Webview&, int /*step*/) { return E_NOTIMPL; }
 };
 
 Engine& engine();
+
+// The user data folder WebView2 uses for `given` (the program's userDataFolder, null or empty for
+// none): WEBVIEW2_USER_DATA_FOLDER when set, else `given` (a relative one taken from the
+// program's folder), else "<program file name>.WebView2" beside the program. Always absolute.
+std::wstring user_data_folder(PCWSTR given);
 
 }  // namespace duvrel::standin

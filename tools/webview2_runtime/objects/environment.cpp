@@ -247,7 +247,7 @@ class Environment final : public Versioned<ICoreWebView2Environment10> {
   }
 
   std::wstring user_data_folder_;
-  OpaqueEventList opaque_;
+  OpaqueEventList opaque_{true};
   EventList<ICoreWebView2BrowserProcessExitedEventHandler> browser_process_exited_;
 };
 
@@ -266,6 +266,30 @@ size_t raise_browser_process_exited(ICoreWebView2Environment* webview_environmen
   if (webview_environment == nullptr) return 0;
   // Every environment a web view of ours hands out is one of these.
   return static_cast<Environment*>(webview_environment)->raise_browser_process_exited(kind, pid);
+}
+
+std::wstring user_data_folder(PCWSTR given) {
+  wchar_t program[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring program_path(program, length < MAX_PATH ? length : 0);
+  const size_t slash = program_path.find_last_of(L"\\/");
+  const std::wstring program_folder =
+      slash == std::wstring::npos ? std::wstring() : program_path.substr(0, slash);
+  std::wstring folder;
+  if (auto v = environment_variable(L"WEBVIEW2_USER_DATA_FOLDER"); v && !v->empty()) {
+    folder = *v;
+  } else if (given != nullptr && *given != L'\0') {
+    folder = given;
+  } else {
+    folder = program_path + L".WebView2";
+  }
+  const bool absolute = (folder.size() > 2 && folder[1] == L':') || folder.rfind(L"\\\\", 0) == 0;
+  if (!absolute && !program_folder.empty()) folder = program_folder + L"\\" + folder;
+  wchar_t full[MAX_PATH];
+  const DWORD n = GetFullPathNameW(folder.c_str(), MAX_PATH, full, nullptr);
+  if (n > 0 && n < MAX_PATH) folder.assign(full, n);
+  while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  return folder;
 }
 
 // The host passes its own objects; everything it hands over is read and recorded here.
@@ -289,7 +313,7 @@ HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
     return S_OK;
   }
   ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> done(handler);
-  const std::wstring folder = user_data_folder == nullptr ? L"" : user_data_folder;
+  const std::wstring folder = standin::user_data_folder(user_data_folder);
   // A slow first start, as a real runtime's can take seconds.
   if (c.delay_environment_ms > 0)
     record({{"event", "environment_delayed"}, {"ms", c.delay_environment_ms}});
@@ -299,7 +323,7 @@ HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
       done->Invoke(*failure, nullptr);
       return;
     }
-    engine().start([done, folder](HRESULT hr) {
+    engine().start(folder, [done, folder](HRESULT hr) {
       if (FAILED(hr)) {
         record({{"event", "environment_failed"}, {"hresult", static_cast<unsigned long>(hr)}});
         done->Invoke(hr, nullptr);

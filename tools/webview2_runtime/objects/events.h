@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine.h"
 #include "standin.h"
 
 namespace duvrel::standin {
@@ -50,11 +51,21 @@ class EventList {
 // as plain COM objects.
 class OpaqueEventList {
  public:
+  // `never_raised_by_design`: WebView2 too raises it only for what never happens here (a new
+  // runtime installed), so taking handlers is doing what it does.
+  explicit OpaqueEventList(bool never_raised_by_design = false)
+      : never_raised_by_design_(never_raised_by_design) {}
+
   template <class Handler>
   HRESULT add(const char* call, Handler* handler, EventRegistrationToken* token) {
     if (handler == nullptr || token == nullptr) {
       record_call(call);
       return E_POINTER;
+    }
+    // An event the engine never raises: taking handlers would be a silent S_OK.
+    if (!never_raised_by_design_ && !engine().accepts_unsupported()) {
+      record_call(call, {{"not_implemented", true}});
+      return E_NOTIMPL;
     }
     *token = next_token();
     record_call(call, {{"token", token->value}});
@@ -64,12 +75,17 @@ class OpaqueEventList {
   }
 
   HRESULT remove(const char* call, EventRegistrationToken token) {
+    if (!never_raised_by_design_ && !engine().accepts_unsupported()) {
+      record_call(call, {{"not_implemented", true}});
+      return E_NOTIMPL;
+    }
     record_call(call, {{"token", token.value}});
     std::erase_if(handlers_, [&](const auto& entry) { return entry.first == token.value; });
     return S_OK;
   }
 
  private:
+  bool never_raised_by_design_;
   std::vector<std::pair<INT64, ComPtr<IUnknown>>> handlers_;
 };
 

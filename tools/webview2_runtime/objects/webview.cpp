@@ -198,18 +198,33 @@ HRESULT Webview::get_Settings(ICoreWebView2Settings** settings) {
   return settings_.CopyTo(settings);
 }
 
-HRESULT Webview::get_Source(LPWSTR* uri) { return out_string(uri, source_); }
+// After Close every method fails, as WebView2's do, with ERROR_INVALID_STATE.
+constexpr HRESULT kClosed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+
+HRESULT Webview::get_Source(LPWSTR* uri) {
+  if (closed_) return kClosed;
+  return out_string(uri, source_);
+}
 
 HRESULT Webview::Navigate(LPCWSTR uri) {
   record_call("ICoreWebView2.Navigate", {{"uri", narrow(uri)}});
+  if (closed_) return kClosed;
   if (uri == nullptr) return E_INVALIDARG;
   engine().navigate(*this, uri);
   return S_OK;
 }
 
+// WebView2 takes at most 2 MB of HTML (2 * 1024 * 1024 bytes), counted here as UTF-8.
+constexpr size_t kMaxHtmlBytes = 2 * 1024 * 1024;
+
 HRESULT Webview::NavigateToString(LPCWSTR html) {
-  record_call("ICoreWebView2.NavigateToString", {{"html", narrow(html)}});
-  return html == nullptr ? E_INVALIDARG : S_OK;
+  const std::string text = narrow(html);
+  record_call(
+      "ICoreWebView2.NavigateToString",
+      {{"html", text.size() > 4096 ? text.substr(0, 4096) + "..." : text}, {"bytes", text.size()}});
+  if (closed_) return kClosed;
+  if (html == nullptr || text.size() > kMaxHtmlBytes) return E_INVALIDARG;
+  return engine().navigate_to_string(*this, html);
 }
 
 #define DUVREL_STANDIN_EVENT(Interface, Event, list, Handler)               \
@@ -228,9 +243,9 @@ DUVREL_STANDIN_EVENT(ICoreWebView2, HistoryChanged, opaque_,
                      ICoreWebView2HistoryChangedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, NavigationCompleted, navigation_completed_,
                      ICoreWebView2NavigationCompletedEventHandler)
-DUVREL_STANDIN_EVENT(ICoreWebView2, FrameNavigationStarting, frame_navigation_starting_,
+DUVREL_STANDIN_EVENT(ICoreWebView2, FrameNavigationStarting, opaque_,
                      ICoreWebView2NavigationStartingEventHandler)
-DUVREL_STANDIN_EVENT(ICoreWebView2, FrameNavigationCompleted, frame_navigation_completed_,
+DUVREL_STANDIN_EVENT(ICoreWebView2, FrameNavigationCompleted, opaque_,
                      ICoreWebView2NavigationCompletedEventHandler)
 DUVREL_STANDIN_EVENT(ICoreWebView2, ScriptDialogOpening, opaque_,
                      ICoreWebView2ScriptDialogOpeningEventHandler)
@@ -291,6 +306,7 @@ HRESULT Webview::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
 
 HRESULT Webview::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* h) {
   record_call("ICoreWebView2.ExecuteScript", {{"script", narrow(script)}});
+  if (closed_) return kClosed;
   if (script == nullptr) return E_INVALIDARG;
   if (script_sink_ != nullptr) script_sink_->push_back(narrow(script));
   return engine().execute_script(this, nullptr, script,
@@ -304,37 +320,63 @@ HRESULT Webview::Reload() {
 }
 HRESULT Webview::PostWebMessageAsJson(LPCWSTR json) {
   record_call("ICoreWebView2.PostWebMessageAsJson", {{"json", narrow(json)}});
-  return S_OK;
+  if (json == nullptr) return E_INVALIDARG;
+  return engine().post_web_message(*this, json, false);
 }
 HRESULT Webview::PostWebMessageAsString(LPCWSTR text) {
   record_call("ICoreWebView2.PostWebMessageAsString", {{"text", narrow(text)}});
-  return S_OK;
+  if (text == nullptr) return E_INVALIDARG;
+  return engine().post_web_message(*this, text, true);
 }
+// The browser's process is a Linux one, whose id means nothing to a Windows program.
 HRESULT Webview::get_BrowserProcessId(UINT32* value) {
   if (value == nullptr) return E_POINTER;
+  if (!engine().accepts_unsupported())
+    return not_implemented("ICoreWebView2", "get_BrowserProcessId");
   *value = GetCurrentProcessId();
   return S_OK;
 }
-HRESULT Webview::get_CanGoBack(BOOL* value) { return out_bool(value, false); }
-HRESULT Webview::get_CanGoForward(BOOL* value) { return out_bool(value, false); }
+void Webview::set_history(bool can_go_back, bool can_go_forward) {
+  can_go_back_ = can_go_back;
+  can_go_forward_ = can_go_forward;
+}
+HRESULT Webview::get_CanGoBack(BOOL* value) {
+  if (closed_) return kClosed;
+  return out_bool(value, can_go_back_);
+}
+HRESULT Webview::get_CanGoForward(BOOL* value) {
+  if (closed_) return kClosed;
+  return out_bool(value, can_go_forward_);
+}
 HRESULT Webview::GoBack() {
   record_call("ICoreWebView2.GoBack");
-  return S_OK;
+  if (closed_) return kClosed;
+  return engine().go(*this, -1);
 }
 HRESULT Webview::GoForward() {
   record_call("ICoreWebView2.GoForward");
-  return S_OK;
+  if (closed_) return kClosed;
+  return engine().go(*this, 1);
 }
 HRESULT Webview::Stop() {
   record_call("ICoreWebView2.Stop");
-  return S_OK;
+  return engine().accepts_unsupported() ? S_OK : not_implemented("ICoreWebView2", "Stop");
 }
-HRESULT Webview::get_DocumentTitle(LPWSTR* title) { return out_string(title, title_); }
+HRESULT Webview::get_DocumentTitle(LPWSTR* title) {
+  if (closed_) return kClosed;
+  return out_string(title, title_);
+}
 HRESULT Webview::OpenDevToolsWindow() {
   record_call("ICoreWebView2.OpenDevToolsWindow");
-  return S_OK;
+  return engine().accepts_unsupported() ? S_OK
+                                        : not_implemented("ICoreWebView2", "OpenDevToolsWindow");
 }
-HRESULT Webview::get_ContainsFullScreenElement(BOOL* value) { return out_bool(value, false); }
+HRESULT Webview::get_ContainsFullScreenElement(BOOL* value) {
+  if (!engine().accepts_unsupported()) {
+    return not_implemented("ICoreWebView2", "get_ContainsFullScreenElement");
+  }
+  return out_bool(value, false);
+}
 
 HRESULT Webview::AddWebResourceRequestedFilter(const LPCWSTR uri,
                                                const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
@@ -370,7 +412,7 @@ HRESULT Webview::SetVirtualHostNameToFolderMapping(LPCWSTR host, LPCWSTR folder,
   record_call(
       "ICoreWebView2_3.SetVirtualHostNameToFolderMapping",
       {{"host", narrow(host)}, {"folder", narrow(folder)}, {"kind", static_cast<int>(kind)}});
-  return S_OK;
+  return engine().accepts_unsupported() ? S_OK : E_NOTIMPL;
 }
 
 HRESULT Webview::get_Profile(ICoreWebView2Profile** profile) {

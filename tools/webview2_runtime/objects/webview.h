@@ -153,6 +153,8 @@ class Webview final : public Versioned<ICoreWebView2_22> {
   void content_loading(UINT64 id, const std::wstring& uri);
   void navigation_completed(UINT64 id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS status);
   UINT64 current_navigation() const { return navigation_id_; }
+  // Whether the history has entries before and after the current one (CanGoBack/Forward).
+  void set_history(bool can_go_back, bool can_go_forward);
   const std::wstring& title() const { return title_; }
 
   // --- ICoreWebView2 ---
@@ -269,6 +271,8 @@ class Webview final : public Versioned<ICoreWebView2_22> {
   std::wstring source_ = L"about:blank";
   std::wstring title_;
   bool closed_ = false;
+  bool can_go_back_ = false;
+  bool can_go_forward_ = false;
   bool replay_started_ = false;
   UINT64 navigation_id_ = 0;
   unsigned next_script_id_ = 1;
@@ -280,8 +284,6 @@ class Webview final : public Versioned<ICoreWebView2_22> {
   EventList<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
   EventList<ICoreWebView2ContentLoadingEventHandler> content_loading_;
   EventList<ICoreWebView2NavigationCompletedEventHandler> navigation_completed_;
-  EventList<ICoreWebView2NavigationStartingEventHandler> frame_navigation_starting_;
-  EventList<ICoreWebView2NavigationCompletedEventHandler> frame_navigation_completed_;
   EventList<ICoreWebView2PermissionRequestedEventHandler> permission_requested_;
   EventList<ICoreWebView2WebMessageReceivedEventHandler> web_message_received_;
   EventList<ICoreWebView2NewWindowRequestedEventHandler> new_window_requested_;

@@ -12,7 +12,7 @@ namespace {
 
 class ReplayEngine final : public Engine {
  public:
-  void start(Done done) override {
+  void start(const std::wstring&, Done done) override {
     if (!armed_) {
       armed_ = true;
       Replay::arm_start();
@@ -40,6 +40,10 @@ class ReplayEngine final : public Engine {
     }
     done(S_OK);
   }
+  bool accepts_unsupported() const override { return true; }
+  HRESULT go(Webview&, int) override { return S_OK; }
+  // The stand-in records what the host posts; no page receives it.
+  HRESULT post_web_message(Webview&, const std::wstring&, bool) override { return S_OK; }
 
   void navigate(Webview& webview, const std::wstring& uri) override {
     if (take_held_navigation()) return;

@@ -45,7 +45,7 @@ struct HostServices {
   std::function<bool(std::string_view url)> may_navigate;
   // Page load started (finished = false) and finished, with the address.
   std::function<void(bool finished, std::string_view url)> page_load;
-  // The web view has ended (its host window or its application window was destroyed).
+  // The web view has ended (the host's move to `ended`, whatever its reason), once.
   std::function<void()> on_webview_gone;
 };
 
