@@ -101,6 +101,15 @@ Result<std::unique_ptr<BrowserProcess>> BrowserProcess::launch(const LaunchOptio
     return e;
   }
   const int dev_null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  int log[2] = {-1, -1};
+  if (options.log_pipe && ::pipe2(log, O_CLOEXEC) != 0) {
+    const Error e = os_error("pipe2");
+    for (int fd : {commands[0], commands[1], events[0], events[1], exec_report[0], exec_report[1],
+                   dev_null}) {
+      if (fd >= 0) ::close(fd);
+    }
+    return e;
+  }
 
   // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
   std::vector<std::string> args = browser_arguments(options, process->profile_dir_);
@@ -114,7 +123,7 @@ Result<std::unique_ptr<BrowserProcess>> BrowserProcess::launch(const LaunchOptio
   if (pid < 0) {
     const Error e = os_error("fork");
     for (int fd : {commands[0], commands[1], events[0], events[1], exec_report[0], exec_report[1],
-                   dev_null}) {
+                   dev_null, log[0], log[1]}) {
       if (fd >= 0) ::close(fd);
     }
     return e;
@@ -126,6 +135,7 @@ Result<std::unique_ptr<BrowserProcess>> BrowserProcess::launch(const LaunchOptio
     const int out = ::fcntl(events[1], F_DUPFD, 10);
     int report = ::fcntl(exec_report[1], F_DUPFD_CLOEXEC, 10);
     const int null_fd = dev_null >= 0 ? ::fcntl(dev_null, F_DUPFD, 10) : -1;
+    const int log_fd = log[1] >= 0 ? ::fcntl(log[1], F_DUPFD, 10) : -1;
     const auto fail = [&report] {
       const int error = errno;
       if (report >= 0) (void)!::write(report, &error, sizeof error);
@@ -141,6 +151,7 @@ Result<std::unique_ptr<BrowserProcess>> BrowserProcess::launch(const LaunchOptio
       ::dup2(null_fd, 1);
       if (!keep_stderr) ::dup2(null_fd, 2);
     }
+    if (log_fd >= 0) ::dup2(log_fd, 2);
     // Whatever else the host process has open (test servers, other browsers' pipes) stays ours.
     ::close_range(6, UINT_MAX, 0);
     // The host may block signals on its threads; the browser starts with none blocked.
@@ -157,6 +168,7 @@ Result<std::unique_ptr<BrowserProcess>> BrowserProcess::launch(const LaunchOptio
   ::close(events[1]);
   ::close(exec_report[1]);
   if (dev_null >= 0) ::close(dev_null);
+  if (log[1] >= 0) ::close(log[1]);
   int exec_error = 0;
   ssize_t reported;
   do {
@@ -170,12 +182,14 @@ Result<std::unique_ptr<BrowserProcess>> BrowserProcess::launch(const LaunchOptio
     process->reaped_ = true;
     ::close(commands[1]);
     ::close(events[0]);
+    if (log[0] >= 0) ::close(log[0]);
     return make_error(options.executable + ": " + std::strerror(exec_error));
   }
   process->command_fd_ = commands[1];
   process->event_fd_ = events[0];
-  for (int fd : {process->command_fd_, process->event_fd_}) {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  process->log_fd_ = log[0];
+  for (int fd : {process->command_fd_, process->event_fd_, process->log_fd_}) {
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
   return process;
 }
@@ -215,6 +229,7 @@ void BrowserProcess::terminate(std::chrono::milliseconds grace) {
     reaped_ = true;
   }
   close_fd(event_fd_);
+  close_fd(log_fd_);
 }
 
 BrowserProcess::~BrowserProcess() {

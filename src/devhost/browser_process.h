@@ -29,6 +29,9 @@ struct LaunchOptions {
   // The profile folder to use and keep (created when missing); empty: a fresh one, removed when
   // the browser ends.
   std::filesystem::path profile_dir;
+  // Send them to a pipe instead, read from log_fd() (what a renderer says before it ends, e.g.
+  // that it ran out of memory, is there only).
+  bool log_pipe = false;
 };
 
 // The browser's command line for these options, without the executable.
@@ -48,6 +51,8 @@ class BrowserProcess {
   // Our ends of the pipe, non-blocking and close-on-exec.
   int command_fd() const { return command_fd_; }
   int event_fd() const { return event_fd_; }
+  // The read end of the browser's standard error with LaunchOptions::log_pipe, else -1.
+  int log_fd() const { return log_fd_; }
 
   // Closes our command end: the browser takes that as the order to quit.
   void close_commands();
@@ -74,6 +79,7 @@ class BrowserProcess {
   std::optional<ExitStatus> exit_;
   int command_fd_ = -1;
   int event_fd_ = -1;
+  int log_fd_ = -1;
   std::filesystem::path profile_dir_;
   bool keep_profile_ = false;
 };

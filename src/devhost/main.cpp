@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
       page_failed.reset();
       offline.reset();
       launched->reset();
+      policy.on_creation_started();
       launched = devhost::launch(*options, *bridge, console);
       if (!launched) {
         std::fprintf(stderr, "duvrel-devhost: %s\n", launched.error().message.c_str());

@@ -20,6 +20,15 @@ std::optional<TargetCrash> read_target_crashed(const Json& params) {
   return crash;
 }
 
+bool out_of_memory_line(std::string_view line) {
+  // V8's heap or the process's address space, as the renderer logs it before it ends; and the
+  // allocator's own words for a failed allocation.
+  for (std::string_view words : {"V8 javascript OOM", "V8 process OOM", "Out of memory. size="}) {
+    if (line.find(words) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 const char* process_end_text(ProcessEnd reason) {
   switch (reason) {
     case ProcessEnd::terminated:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "devtools/json.h"
 
@@ -31,6 +32,11 @@ struct TargetCrash {
 
 // The crash a Target.targetCrashed event reports; nothing when it names no target.
 std::optional<TargetCrash> read_target_crashed(const Json& params);
+
+// Whether a line of the browser's log says a renderer ran out of memory. On Linux such a renderer
+// ends like any crash (SIGTRAP, "crashed", errorCode 5): only its last log line tells, e.g.
+// "...:ERROR:.../v8_oom.cc(49)] V8 javascript OOM (CALL_AND_RETRY_LAST)."
+bool out_of_memory_line(std::string_view line);
 
 // "terminated", "crashed", "out of memory", ...: for reports and logs.
 const char* process_end_text(ProcessEnd reason);

@@ -23,21 +23,89 @@ void RecoveryPolicy::keep(const ProcessFailure& failure) {
   while (recent_.size() > kReportedFailures) recent_.pop_front();
 }
 
+CreationError classify_creation_error(std::uint32_t hresult, bool browser_exit_seen) {
+  switch (hresult) {
+    case 0x80004005u:  // E_FAIL
+      return browser_exit_seen ? CreationError::browser_went_away : CreationError::cannot_help;
+    case 0x80004004u:  // E_ABORT: the creation was abandoned
+    case 0x8007139Fu:  // HRESULT_FROM_WIN32(ERROR_INVALID_STATE): its browser is not there
+    case 0x8007042Bu:  // HRESULT_FROM_WIN32(ERROR_PROCESS_ABORTED)
+    case 0x80010108u:  // RPC_E_DISCONNECTED: the other side of the call went
+    case 0x800706BAu:  // HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)
+    case 0x800706BEu:  // HRESULT_FROM_WIN32(RPC_S_CALL_FAILED)
+    case 0x80080005u:  // CO_E_SERVER_EXEC_FAILURE: the browser did not come up
+      return CreationError::browser_went_away;
+    default:
+      // E_ACCESSDENIED, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, a full disk, bad arguments:
+      // the same creation fails the same way.
+      return CreationError::cannot_help;
+  }
+}
+
+RecoveryAction RecoveryPolicy::browser_lost(const ProcessFailure& failure, Clock::time_point now) {
+  keep(failure);
+  instance_ = Instance::lost;
+  hang_ = false;
+  watchdog_.reset();
+  const RecoveryAction action =
+      count(recreations_, kMaxRecreations, kRecreationWindow, now, RecoveryAction::recreate);
+  if (action == RecoveryAction::recreate) reloads_.clear();
+  return action;
+}
+
+void RecoveryPolicy::on_creation_started() {
+  instance_ = Instance::creating;
+  hang_ = false;
+  watchdog_.reset();
+}
+
+void RecoveryPolicy::on_created(Clock::time_point now) {
+  if (instance_ != Instance::creating) return;
+  instance_ = Instance::running;
+  watchdog_ = now + kFirstNavigationTimeout;
+}
+
+RecoveryAction RecoveryPolicy::on_creation_failed(CreationStep step, std::uint32_t hresult,
+                                                  Clock::time_point now) {
+  // After the browser's exit was told, its creation's failure is the same failure, whatever
+  // its code: the exit decided already.
+  if (gave_up_ || instance_ == Instance::lost) return RecoveryAction::nothing;
+  ProcessFailure failure;
+  failure.kind = ProcessKind::browser_exited;
+  failure.source = step == CreationStep::environment ? FailureSource::environment_creation
+                                                     : FailureSource::controller_creation;
+  failure.hresult = hresult;
+  if (classify_creation_error(hresult, /*browser_exit_seen=*/false) == CreationError::cannot_help) {
+    keep(failure);
+    instance_ = Instance::lost;
+    return RecoveryAction::report_start_failure;
+  }
+  return browser_lost(failure, now);
+}
+
+RecoveryAction RecoveryPolicy::on_watchdog(Clock::time_point now) {
+  if (gave_up_ || instance_ != Instance::running || !watchdog_ || now < *watchdog_) {
+    return RecoveryAction::nothing;
+  }
+  ProcessFailure failure;
+  failure.kind = ProcessKind::browser_exited;
+  failure.source = FailureSource::first_navigation;
+  return browser_lost(failure, now);
+}
+
 RecoveryAction RecoveryPolicy::on_failure(const ProcessFailure& failure, Clock::time_point now,
                                           bool first_navigation_completed) {
-  if (gave_up_) return RecoveryAction::nothing;
+  // A lost web view's later reports (its BrowserProcessExited after its ProcessFailed, its
+  // renderers going with it) are the same failure.
+  if (gave_up_ || instance_ == Instance::lost) return RecoveryAction::nothing;
+  if (failure.kind == ProcessKind::browser_exited) return browser_lost(failure, now);
   // The engine repeats the unresponsive event while the page hangs: one entry and one
   // question per hang.
   if (failure.kind == ProcessKind::render_unresponsive && hang_) return RecoveryAction::nothing;
   keep(failure);
   switch (failure.kind) {
-    case ProcessKind::browser_exited: {
-      hang_ = false;
-      const RecoveryAction action =
-          count(recreations_, kMaxRecreations, kRecreationWindow, now, RecoveryAction::recreate);
-      if (action == RecoveryAction::recreate) reloads_.clear();
-      return action;
-    }
+    case ProcessKind::browser_exited:
+      break;  // above
     case ProcessKind::render_exited:
       hang_ = false;
       return count(
@@ -59,8 +127,9 @@ RecoveryAction RecoveryPolicy::on_failure(const ProcessFailure& failure, Clock::
 }
 
 RecoveryAction RecoveryPolicy::on_unresponsive_answer(bool reload, Clock::time_point now) {
-  hang_ = false;
+  // Wait: the hang goes on, and so does its silence.
   if (gave_up_ || !reload) return RecoveryAction::nothing;
+  hang_ = false;
   return count(reloads_, kMaxReloads, kReloadWindow, now, RecoveryAction::reload);
 }
 
@@ -118,6 +187,24 @@ std::string_view reason_words(FailureReason reason) {
 }
 
 std::string describe_failure(const ProcessFailure& failure) {
+  if (failure.source != FailureSource::process) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(failure.hresult));
+    switch (failure.source) {
+      case FailureSource::environment_creation:
+        return std::string("Starting the web view's browser failed (error ") + code + ").";
+      case FailureSource::controller_creation:
+        return std::string("Making the web view in the window failed (error ") + code + ").";
+      case FailureSource::first_navigation: {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+            RecoveryPolicy::kFirstNavigationTimeout);
+        return "The web view showed nothing: its first page had not begun to load after " +
+               std::to_string(seconds.count()) + " seconds.";
+      }
+      case FailureSource::process:
+        break;
+    }
+  }
   std::string text(kind_words(failure.kind));
   if (!failure.process_description.empty()) text += " (" + failure.process_description + ")";
   text += ' ';

@@ -2,8 +2,8 @@
 """Sends an X window the WM_TAKE_FOCUS message a window manager sends when it gives a window the
 focus. Wine activates its windows on that message (its UseTakeFocus default), and under Xvfb there
 is no window manager to send it: after `xdotool windowfocus WINDOW`, this is the rest of what a
-desktop would do.
-    take_focus.py WINDOW_ID   (DISPLAY names the display)"""
+desktop would do. With WM_DELETE_WINDOW it is what the window manager sends for the close box.
+    take_focus.py WINDOW_ID [PROTOCOL]   (DISPLAY names the display; PROTOCOL [WM_TAKE_FOCUS])"""
 import ctypes
 import ctypes.util
 import sys
@@ -22,6 +22,7 @@ class Event(ctypes.Union):
 
 def main():
     window = int(sys.argv[1], 0)
+    protocol = sys.argv[2].encode() if len(sys.argv) > 2 else b"WM_TAKE_FOCUS"
     x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XInternAtom.restype = ctypes.c_ulong
@@ -37,7 +38,7 @@ def main():
     event.client.window = window
     event.client.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
     event.client.format = 32
-    event.client.data[0] = x.XInternAtom(display, b"WM_TAKE_FOCUS", 0)
+    event.client.data[0] = x.XInternAtom(display, protocol, 0)
     event.client.data[1] = 0  # CurrentTime
     if not x.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
         sys.exit("take_focus: the message was not sent")

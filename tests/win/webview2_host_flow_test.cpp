@@ -334,16 +334,27 @@ TEST_F(Webview2HostRecordedRun, EveryHandlerIsAddedBeforeTheNavigationAndRemoved
       EXPECT_LT(static_cast<long>(i), navigate) << call;
     }
   }
-  for (const char* add :
-       {"ICoreWebView2.add_WindowCloseRequested", "ICoreWebView2.add_DocumentTitleChanged",
-        "ICoreWebView2.add_ContentLoading", "ICoreWebView2.add_NavigationCompleted",
-        "ICoreWebView2.add_NavigationStarting", "ICoreWebView2.add_NewWindowRequested",
-        "ICoreWebView2_4.add_DownloadStarting", "ICoreWebView2.add_WebMessageReceived",
-        "ICoreWebView2.add_WebResourceRequested"}) {
-    EXPECT_EQ(test::entries_with(rec, "call", add).size(), 1u) << add;
+  // The navigation events have a second handler: the first navigation's watchdog watches them
+  // from the controller's completion on, with ProcessFailed and the environment's
+  // BrowserProcessExited.
+  const std::pair<const char*, size_t> adds[] = {
+      {"ICoreWebView2.add_WindowCloseRequested", 1},
+      {"ICoreWebView2.add_DocumentTitleChanged", 1},
+      {"ICoreWebView2.add_ContentLoading", 1},
+      {"ICoreWebView2.add_NavigationCompleted", 2},
+      {"ICoreWebView2.add_NavigationStarting", 2},
+      {"ICoreWebView2.add_NewWindowRequested", 1},
+      {"ICoreWebView2_4.add_DownloadStarting", 1},
+      {"ICoreWebView2.add_WebMessageReceived", 1},
+      {"ICoreWebView2.add_WebResourceRequested", 1},
+      {"ICoreWebView2.add_ProcessFailed", 1},
+      {"ICoreWebView2Environment5.add_BrowserProcessExited", 1},
+  };
+  for (const auto& [add, times] : adds) {
+    EXPECT_EQ(test::entries_with(rec, "call", add).size(), times) << add;
     const std::string remove =
         std::string(add).replace(std::string(add).find(".add_"), 5, ".remove_");
-    EXPECT_EQ(test::entries_with(rec, "call", remove).size(), 1u) << remove;
+    EXPECT_EQ(test::entries_with(rec, "call", remove).size(), times) << remove;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "../standin/test_support.h"
 #include "dialog_answerer.h"
 #include "duvrel/build_config.h"
+#include "shell/win32/text.h"
 
 namespace duvrel::shell::webview2 {
 namespace {
@@ -31,6 +32,13 @@ Json failure(const std::string& kind, Json extra = Json::object()) {
   return step;
 }
 Json wait(int ms) { return {{"type", "wait"}, {"ms", ms}}; }
+Json creation_fails(const std::string& during, const std::string& hresult,
+                    bool browser_exited = false) {
+  return {{"type", "creation_fails"},
+          {"during", during},
+          {"hresult", hresult},
+          {"browser_exited", browser_exited}};
+}
 Json page_hang(bool hung) { return {{"type", "page_hang"}, {"hung", hung}}; }
 
 // Every add_ before `before` whose token has no remove_ before `before`.
@@ -206,6 +214,127 @@ TEST_F(Webview2Recovery, ALostBrowserProcessIsReplacedInTheSameWindow) {
   EXPECT_EQ(rec[start]["window"], rec[end]["window"]);
 }
 
+// A creation that fails because the browser went away, at the first start or while the web
+// view is made again after a failure, is one more browser failure: the web view is made again.
+TEST_F(Webview2Recovery, ACreationTheBrowserWentAwayFromIsMadeAgain) {
+  struct Case {
+    const char* name;
+    std::vector<Json> steps;
+    size_t environments;  // creations asked for
+    size_t made;          // controllers made
+  };
+  // Set-up steps the scenario begins with apply to the first start; after a first step, to the
+  // recreation the browser's failure asks for.
+  const Json browser_gone = failure("browser_exited");
+  const Case cases[] = {
+      {"environment, first start", {creation_fails("environment", "8007139F"), wait(300)}, 2, 1},
+      {"controller, first start", {creation_fails("controller", "80004004"), wait(300)}, 2, 1},
+      {"controller, first start, its browser's exit told first",
+       {creation_fails("controller", "80004005", true), wait(300)},
+       2,
+       1},
+      {"environment, recreation",
+       {wait(100), creation_fails("environment", "8007139F"), browser_gone, wait(1000)},
+       3,
+       2},
+      {"controller, recreation, its browser's exit told first",
+       {wait(100), creation_fails("controller", "80004005", true), browser_gone, wait(1000)},
+       3,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::DialogAnswerer dialogs({L"Close"});
+    const test::RunResult result = run(Json(c.steps));
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+    EXPECT_EQ(result.stderr_text, "");
+    EXPECT_TRUE(dialogs.seen().empty());
+    const std::vector<Json> rec = record();
+    EXPECT_EQ(count(rec, "call", kEnvironment), c.environments);
+    EXPECT_EQ(count(rec, "event", "controller_created"), c.made);
+    const auto navigations = test::entries_with(rec, "call", kNavigate);
+    ASSERT_EQ(navigations.size(), c.made);
+    EXPECT_EQ(navigations.back()["uri"], kStart);
+    EXPECT_EQ(count(rec, "event", "wm_close"), 1u);  // the scenario ran to its end
+  }
+}
+
+// Access denied, a missing file, E_FAIL with no browser exit told: making it again would fail
+// the same way. One attempt, and the failed start is reported.
+TEST_F(Webview2Recovery, ACreationRetryingCannotHelpIsReportedAtOnce) {
+  for (const char* hresult : {"80070005", "80070002", "80004005"}) {
+    SCOPED_TRACE(hresult);
+    const test::RunResult result = run({creation_fails("controller", hresult), wait(300)});
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, kFailFast) << std::hex << result.exit_code;
+    const std::vector<Json> rec = record();
+    EXPECT_EQ(count(rec, "call", kEnvironment), 1u);
+    EXPECT_EQ(count(rec, "event", "controller_created"), 0u);
+  }
+}
+
+// No moment between handlers: ProcessFailed is watched from inside the controller's completion,
+// before the host does anything else with the controller or its web view, and the environment's
+// BrowserProcessExited before the controller is asked for.
+TEST_F(Webview2Recovery, FailuresAreWatchedBeforeAnythingElseIsDone) {
+  const test::RunResult result = run({wait(100)});
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = record();
+  const long watched = test::index_of(rec, "call", "ICoreWebView2.add_ProcessFailed");
+  const long exits =
+      test::index_of(rec, "call", "ICoreWebView2Environment5.add_BrowserProcessExited");
+  const long asked = test::index_of(
+      rec, "call", "ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions");
+  ASSERT_GE(watched, 0);
+  ASSERT_GE(exits, 0);
+  EXPECT_LT(exits, asked);
+  for (long i = asked + 1; i < watched; ++i) {
+    const std::string call = rec[i].value("call", "");
+    // Only what the completion itself reads to get the web view comes first.
+    if (call.rfind("ICoreWebView2", 0) == 0) {
+      EXPECT_EQ(call, "ICoreWebView2Controller.get_CoreWebView2") << "at " << i;
+    }
+  }
+}
+
+// The environment's BrowserProcessExited is the backstop: with no ProcessFailed before it, the
+// web view is made again all the same.
+TEST_F(Webview2Recovery, TheBrowsersExitAloneMakesTheWebViewAgain) {
+  const test::RunResult result = run({{{"type", "browser_process_exited"}}, wait(1000)});
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = record();
+  EXPECT_EQ(count(rec, "event", "process_failed"), 0u);
+  const auto exits = test::entries_with(rec, "event", "browser_process_exited");
+  ASSERT_EQ(exits.size(), 1u);
+  EXPECT_EQ(exits[0]["handlers"], 1);
+  EXPECT_EQ(count(rec, "call", kEnvironment), 2u);
+  EXPECT_EQ(count(rec, "event", "controller_created"), 2u);
+  EXPECT_EQ(count(rec, "call", kNavigate), 2u);
+  EXPECT_EQ(tokens_left(rec, rec.size()), std::vector<std::string>{});
+}
+
+// A new web view whose first navigation never starts (no event at all) is made again once the
+// watchdog's time has passed: the window is not left without a page.
+TEST_F(Webview2Recovery, AFirstNavigationThatNeverStartsMakesTheWebViewAgain) {
+  // (The program gets 60 s in all.)
+  const test::RunResult result = run({{{"type", "hold_navigations"}}, wait(300)});
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
+  const std::vector<Json> rec = record();
+  EXPECT_EQ(count(rec, "event", "navigation_held"), 1u);
+  const auto environments = test::entries_with(rec, "call", kEnvironment);
+  ASSERT_EQ(environments.size(), 2u);
+  const double waited_s =
+      (environments[1]["t_us"].get<double>() - environments[0]["t_us"].get<double>()) / 1e6;
+  EXPECT_GE(waited_s, 30.0);
+  EXPECT_LT(waited_s, 40.0);
+  EXPECT_EQ(count(rec, "call", kNavigate), 2u);
+  EXPECT_EQ(count(rec, "event", "wm_close"), 1u);
+}
+
 TEST_F(Webview2Recovery, ClosingTheWindowWhileTheWebViewIsRemadeEndsNormally) {
   const test::RunResult result =
       run({failure("browser_exited"), wait(300), {{"type", "close_window"}}},
@@ -219,14 +348,16 @@ TEST_F(Webview2Recovery, ClosingTheWindowWhileTheWebViewIsRemadeEndsNormally) {
 }
 
 TEST_F(Webview2Recovery, AnUnresponsivePageIsAskedAboutOncePerHang) {
-  // The first hang is waited for, the second reloaded; the event repeats during both.
+  // The first hang is waited for: reported every 200 ms long after the answer, it asks nothing
+  // more until the page has answered. The second hang is reloaded.
   test::DialogAnswerer dialogs({L"Wait", L"Reload"}, std::chrono::milliseconds(1200));
   const Json unresponsive = failure("render_unresponsive", {{"reason", "unresponsive"}});
   Json first = unresponsive, second = unresponsive;
-  first.update({{"repeat", 4}, {"interval_ms", 200}});
+  first.update({{"repeat", 20}, {"interval_ms", 200}});
   second.update({{"repeat", 2}, {"interval_ms", 200}});
   const test::RunResult result =
-      run({page_hang(true), first, wait(2000), second, wait(2000), page_hang(false), wait(300)});
+      run({page_hang(true), first, page_hang(false), wait(500), page_hang(true), second, wait(2000),
+           page_hang(false), wait(300)});
   ASSERT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
   const std::vector<test::SeenDialog> seen = dialogs.seen();
@@ -238,9 +369,9 @@ TEST_F(Webview2Recovery, AnUnresponsivePageIsAskedAboutOncePerHang) {
     EXPECT_NE(d.text.find(L"The page is not responding."), std::wstring::npos) << d.text;
   }
   const std::vector<Json> rec = record();
-  EXPECT_EQ(count(rec, "event", "process_failed"), 6u);
+  EXPECT_EQ(count(rec, "event", "process_failed"), 22u);
   EXPECT_EQ(count(rec, "call", kReload), 1u);
-  // The reload came after the second question, not the first.
+  // The reload came with the second hang, not the first.
   EXPECT_GT(test::index_of(rec, "call", kReload), test::index_of(rec, "replay", "wait"));
 }
 
@@ -273,7 +404,9 @@ TEST_F(Webview2Recovery, APageThatAnswersAgainEndsItsHangAndTheQuestion) {
   ASSERT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0u) << result.stderr_text;
   const std::vector<test::SeenDialog> seen = dialogs.seen();
-  ASSERT_EQ(seen.size(), 2u);
+  std::wstring shown;
+  for (const test::SeenDialog& d : seen) shown += d.title + L": " + d.text + L"\n";
+  ASSERT_EQ(seen.size(), 2u) << narrow(shown);
   EXPECT_TRUE(seen[0].closed_unanswered);
   EXPECT_TRUE(seen[1].answered);
   EXPECT_EQ(dialogs.most_at_once(), 1);

@@ -20,6 +20,7 @@
 
 #include "devhost/message_pipe.h"
 #include "devtools/json.h"
+#include "devtools/target_crash.h"
 #include "relay/served_folders.h"
 
 namespace duvrel::relay {
@@ -124,6 +125,37 @@ bool has_display() {
   return false;
 }
 
+// The browser's standard error, read line by line: a renderer's last words about memory go to
+// the runtime ({"relay":"outOfMemory"}), before the crash the browser reports for it.
+class LogWatch {
+ public:
+  LogWatch(int fd, bool echo) : fd_(fd), echo_(echo) {}
+  int fd() const { return fd_; }
+  void read(MessagePipe& dll) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+      if (echo_) (void)!::write(STDERR_FILENO, buffer, static_cast<size_t>(n));
+      pending_.append(buffer, static_cast<size_t>(n));
+      for (size_t end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n')) {
+        if (devtools::out_of_memory_line(std::string_view(pending_).substr(0, end))) {
+          dll.queue(relay_message(Json{{"relay", "outOfMemory"}}));
+        }
+        pending_.erase(0, end + 1);
+      }
+      // A line longer than this says nothing we look for.
+      if (pending_.size() > kLongestLine) pending_.clear();
+    }
+    if (n == 0) fd_ = -1;  // the browser and its helpers have all closed it
+  }
+
+ private:
+  static constexpr size_t kLongestLine = 8192;
+  int fd_;
+  bool echo_;
+  std::string pending_;
+};
+
 // Holds `profile` for this companion's lifetime: an exclusive lock on a file in it, which the
 // system lets go when we end however we end (after our browser, which we end first). -1 while
 // another companion holds it.
@@ -147,7 +179,7 @@ enum class End { socket, browser };
 // Each direction reads only while its previous batch has been written on, so a slow reader holds
 // the writer back instead of piling its output up here.
 End relay(MessagePipe& dll, MessagePipe& browser, BrowserProcess& process, ServedFolders& served,
-          const volatile sig_atomic_t& stop) {
+          LogWatch& log, const volatile sig_atomic_t& stop) {
   std::vector<std::string> messages;
   auto next_check = std::chrono::steady_clock::now() + kProcessCheck;
   while (stop == 0) {
@@ -156,17 +188,18 @@ End relay(MessagePipe& dll, MessagePipe& browser, BrowserProcess& process, Serve
       if (process.has_exited()) return End::browser;
       next_check = now + kProcessCheck;
     }
-    pollfd fds[3] = {
+    pollfd fds[4] = {
         {dll.read_fd(),
          static_cast<short>(POLLRDHUP | (browser.wants_write() ? 0 : POLLIN) |
                             (dll.wants_write() ? POLLOUT : 0)),
          0},
         {browser.read_fd(), static_cast<short>(dll.wants_write() ? 0 : POLLIN), 0},
         {browser.write_fd(), static_cast<short>(browser.wants_write() ? POLLOUT : 0), 0},
+        {log.fd(), POLLIN, 0},
     };
     const int wait = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(next_check - now).count());
-    const int ready = ::poll(fds, 3, wait);
+    const int ready = ::poll(fds, log.fd() >= 0 ? 4 : 3, wait);
     if (ready < 0) {
       if (errno == EINTR) continue;
       say(std::string("poll: ") + std::strerror(errno));
@@ -189,6 +222,9 @@ End relay(MessagePipe& dll, MessagePipe& browser, BrowserProcess& process, Serve
     }
     // The other end closed (or reset) its side: its process has ended.
     if ((from_dll & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0) return End::socket;
+
+    // Before the browser's messages: its report of the crash comes after the renderer's words.
+    if ((fds[3].revents & (POLLIN | POLLHUP | POLLERR)) != 0) log.read(dll);
 
     const short from_browser = fds[1].revents;
     if ((from_browser & (POLLIN | POLLHUP | POLLERR)) != 0) {
@@ -291,13 +327,16 @@ int run_relay(const RelaySetup& setup, const volatile sig_atomic_t& stop) {
       return 1;
     }
   }
-  auto launched = BrowserProcess::launch(setup.browser);
+  LaunchOptions options = setup.browser;
+  options.log_pipe = true;
+  auto launched = BrowserProcess::launch(options);
   if (!launched) return fail("cannot start the browser: " + launched.error().message);
   std::unique_ptr<BrowserProcess> process = std::move(launched).value();
 
   dll.queue(relay_message(Json{{"relay", "ready"}, {"browserPid", process->pid()}}));
   MessagePipe browser(process->event_fd(), process->command_fd());
-  const End end = relay(dll, browser, *process, *served, stop);
+  LogWatch log(process->log_fd(), setup.browser.browser_log);
+  const End end = relay(dll, browser, *process, *served, log, stop);
 
   if (end == End::browser) {
     // The runtime tells the browser's end from a broken line by this last word.

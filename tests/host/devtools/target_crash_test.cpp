@@ -44,5 +44,17 @@ TEST(DevToolsTargetCrash, StatusBecomesTheReasonAndErrorCodeTheExitCode) {
   EXPECT_FALSE(read_target_crashed(Json::array()));
 }
 
+TEST(DevToolsTargetCrash, OutOfMemoryIsToldByTheRenderersLastLogLine) {
+  // As Chromium's renderer writes them, and lines that only look alike.
+  EXPECT_TRUE(out_of_memory_line(
+      "[21921:21921:0104/214309.595573:ERROR:third_party/blink/renderer/bindings/core/v8/"
+      "v8_oom.cc:49] V8 javascript OOM (CALL_AND_RETRY_LAST)."));
+  EXPECT_TRUE(out_of_memory_line("[1:1:0104/1.0:ERROR:v8_oom.cc:49] V8 process OOM (Oilpan)."));
+  EXPECT_TRUE(out_of_memory_line("[1:1:FATAL:memory.cc(37)] Out of memory. size=262144"));
+  EXPECT_FALSE(out_of_memory_line("<--- Last few GCs --->"));
+  EXPECT_FALSE(out_of_memory_line("console.log: out of memory"));
+  EXPECT_FALSE(out_of_memory_line(""));
+}
+
 }  // namespace
 }  // namespace duvrel::devtools

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "shell/recovery_policy.h"
@@ -89,20 +90,177 @@ TEST(RecoveryPolicy, RecreationsAreBoundedInSlidingFiveMinutesAndResetReloads) {
   EXPECT_EQ(policy.on_failure(failure(Kind::render_exited), clock.now, true), Action::reload);
   EXPECT_EQ(policy.on_failure(failure(Kind::render_exited), clock.now, true), Action::reload);
   EXPECT_EQ(policy.on_failure(failure(Kind::browser_exited), clock.now, true), Action::recreate);
+  policy.on_creation_started();
+  policy.on_created(clock.now);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(policy.on_failure(failure(Kind::render_exited), clock.now, true), Action::reload)
         << "reload " << i << " after the recreation";
   }
   // Recreations at 0, 2 and 4 minutes; at 5 minutes the first one has left the window.
+  const auto browser_fails = [&] {
+    const Action action = policy.on_failure(failure(Kind::browser_exited), clock.now, true);
+    policy.on_creation_started();
+    policy.on_created(clock.now);
+    return action;
+  };
   clock.advance(2min);
-  EXPECT_EQ(policy.on_failure(failure(Kind::browser_exited), clock.now, true), Action::recreate);
+  EXPECT_EQ(browser_fails(), Action::recreate);
   clock.advance(2min);
-  EXPECT_EQ(policy.on_failure(failure(Kind::browser_exited), clock.now, true), Action::recreate);
+  EXPECT_EQ(browser_fails(), Action::recreate);
   clock.advance(1min);
-  EXPECT_EQ(policy.on_failure(failure(Kind::browser_exited), clock.now, true), Action::recreate);
+  EXPECT_EQ(browser_fails(), Action::recreate);
   // 2, 4 and 5 minutes are within five minutes of 5:59.
   clock.advance(59s);
-  EXPECT_EQ(policy.on_failure(failure(Kind::browser_exited), clock.now, true), Action::give_up);
+  EXPECT_EQ(browser_fails(), Action::give_up);
+}
+
+TEST(RecoveryPolicy, CreationErrorsByWhatRetryingCanDo) {
+  // E_FAIL only with the browser's exit seen.
+  EXPECT_EQ(classify_creation_error(0x80004005u, true), CreationError::browser_went_away);
+  EXPECT_EQ(classify_creation_error(0x80004005u, false), CreationError::cannot_help);
+  struct Case {
+    std::uint32_t hresult;
+    CreationError expected;
+  };
+  const Case cases[] = {
+      {0x80004004u, CreationError::browser_went_away},  // E_ABORT
+      {0x8007139Fu, CreationError::browser_went_away},  // ERROR_INVALID_STATE
+      {0x8007042Bu, CreationError::browser_went_away},  // ERROR_PROCESS_ABORTED
+      {0x80010108u, CreationError::browser_went_away},  // RPC_E_DISCONNECTED
+      {0x800706BAu, CreationError::browser_went_away},  // RPC_S_SERVER_UNAVAILABLE
+      {0x80080005u, CreationError::browser_went_away},  // CO_E_SERVER_EXEC_FAILURE
+      {0x80070005u, CreationError::cannot_help},        // E_ACCESSDENIED
+      {0x80070002u, CreationError::cannot_help},        // ERROR_FILE_NOT_FOUND
+      {0x80070003u, CreationError::cannot_help},        // ERROR_PATH_NOT_FOUND
+      {0x80070070u, CreationError::cannot_help},        // ERROR_DISK_FULL
+      {0x80070057u, CreationError::cannot_help},        // E_INVALIDARG
+      {0x8007000Eu, CreationError::cannot_help},        // E_OUTOFMEMORY
+      {0x00000001u, CreationError::cannot_help},        // S_FALSE is no failure to retry
+  };
+  for (const Case& c : cases) {
+    for (bool exit_seen : {false, true}) {
+      EXPECT_EQ(classify_creation_error(c.hresult, exit_seen), c.expected)
+          << std::hex << c.hresult << " exit seen " << exit_seen;
+    }
+  }
+}
+
+// A browser that ends during the first start or during a recreation, at either step: a
+// recreation within the bounds, then the report; never the start-up failure.
+TEST(RecoveryPolicy, CreationFailuresAreBrowserFailures) {
+  for (CreationStep step : {CreationStep::environment, CreationStep::controller}) {
+    SCOPED_TRACE(step == CreationStep::environment ? "environment" : "controller");
+    RecoveryPolicy policy;
+    FakeClock clock;
+    EXPECT_EQ(policy.instance(), RecoveryPolicy::Instance::creating);
+    // First start, then three recreations in a row that fail as well (200 ms apart).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      EXPECT_EQ(policy.on_creation_failed(step, 0x8007139Fu, clock.now), Action::recreate)
+          << "attempt " << attempt;
+      EXPECT_EQ(policy.instance(), RecoveryPolicy::Instance::lost);
+      policy.on_creation_started();
+      clock.advance(200ms);
+    }
+    EXPECT_EQ(policy.on_creation_failed(step, 0x80004004u, clock.now), Action::give_up);
+    ASSERT_FALSE(policy.recent_failures().empty());
+    EXPECT_EQ(policy.recent_failures().back().hresult, 0x80004004u);
+    EXPECT_NE(policy.report().find("(error 0x80004004)"), std::string::npos) << policy.report();
+  }
+  // Retrying cannot help: reported as a failed start at once, on a recreation too.
+  RecoveryPolicy policy;
+  FakeClock clock;
+  EXPECT_EQ(policy.on_creation_failed(CreationStep::environment, 0x80070005u, clock.now),
+            Action::report_start_failure);
+  // E_FAIL with no exit told before it says nothing of the browser.
+  RecoveryPolicy plain;
+  EXPECT_EQ(plain.on_creation_failed(CreationStep::environment, 0x80004005u, clock.now),
+            Action::report_start_failure);
+  RecoveryPolicy later;
+  later.on_created(clock.now);
+  EXPECT_EQ(later.on_failure(failure(Kind::browser_exited), clock.now, true), Action::recreate);
+  later.on_creation_started();
+  EXPECT_EQ(later.on_creation_failed(CreationStep::controller, 0x80070002u, clock.now),
+            Action::report_start_failure);
+  EXPECT_NE(later.report().find("Making the web view in the window failed (error 0x80070002)"),
+            std::string::npos)
+      << later.report();
+}
+
+// ProcessFailed for the browser, the environment's BrowserProcessExited and the creation's error
+// may all come for one browser's end, in any order: one recreation, one entry in the report.
+TEST(RecoveryPolicy, OneBrowserEndIsOneFailure) {
+  ProcessFailure process_failed = failure(Kind::browser_exited, FailureReason::terminated);
+  ProcessFailure exited = failure(Kind::browser_exited, FailureReason::unexpected);
+  {
+    RecoveryPolicy policy;
+    FakeClock clock;
+    policy.on_created(clock.now);
+    EXPECT_EQ(policy.on_failure(process_failed, clock.now, true), Action::recreate);
+    EXPECT_EQ(policy.on_failure(exited, clock.now, true), Action::nothing);
+    // The dead web view's renderer going too changes nothing.
+    EXPECT_EQ(policy.on_failure(failure(Kind::render_exited), clock.now, true), Action::nothing);
+    EXPECT_EQ(policy.recent_failures().size(), 1u);
+  }
+  {
+    // BrowserProcessExited alone (no ProcessFailed came) recreates as well.
+    RecoveryPolicy policy;
+    FakeClock clock;
+    policy.on_created(clock.now);
+    EXPECT_EQ(policy.on_failure(exited, clock.now, true), Action::recreate);
+  }
+  {
+    // During the controller's creation: the exit first, then the creation's error, or the other
+    // way round.
+    RecoveryPolicy policy;
+    FakeClock clock;
+    EXPECT_EQ(policy.on_failure(exited, clock.now, false), Action::recreate);
+    EXPECT_EQ(policy.on_creation_failed(CreationStep::controller, 0x80004005u, clock.now),
+              Action::nothing);
+    policy.on_creation_started();
+    EXPECT_EQ(policy.on_creation_failed(CreationStep::controller, 0x80004004u, clock.now),
+              Action::recreate);
+    EXPECT_EQ(policy.on_failure(exited, clock.now, false), Action::nothing);
+    EXPECT_EQ(policy.recent_failures().size(), 2u);
+    // The next web view's failures count again.
+    policy.on_creation_started();
+    policy.on_created(clock.now);
+    EXPECT_EQ(policy.on_failure(process_failed, clock.now, true), Action::recreate);
+  }
+}
+
+TEST(RecoveryPolicy, AFirstNavigationThatNeverStartsIsABrowserFailure) {
+  RecoveryPolicy policy;
+  FakeClock clock;
+  EXPECT_FALSE(policy.watchdog_deadline());
+  EXPECT_EQ(policy.on_watchdog(clock.now + 1h), Action::nothing);  // none made yet
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    policy.on_created(clock.now);
+    ASSERT_EQ(policy.watchdog_deadline(), clock.now + 30s);
+    clock.advance(29s);
+    EXPECT_EQ(policy.on_watchdog(clock.now), Action::nothing) << "early, attempt " << attempt;
+    clock.advance(1s);
+    EXPECT_EQ(policy.on_watchdog(clock.now), Action::recreate) << "attempt " << attempt;
+    EXPECT_FALSE(policy.watchdog_deadline());
+    policy.on_creation_started();
+  }
+  policy.on_created(clock.now);
+  clock.advance(30s);
+  EXPECT_EQ(policy.on_watchdog(clock.now), Action::give_up);
+  EXPECT_NE(policy.report().find("had not begun to load after 30 seconds"), std::string::npos)
+      << policy.report();
+
+  // Started, or failed, in time: the watchdog is off for good.
+  RecoveryPolicy started;
+  started.on_created(clock.now);
+  started.on_navigation_started_or_failed();
+  EXPECT_FALSE(started.watchdog_deadline());
+  EXPECT_EQ(started.on_watchdog(clock.now + 1h), Action::nothing);
+  // A browser that ended meanwhile has been handled: the watchdog of its web view does nothing.
+  RecoveryPolicy lost;
+  lost.on_created(clock.now);
+  EXPECT_EQ(lost.on_failure(failure(Kind::browser_exited), clock.now, false), Action::recreate);
+  EXPECT_EQ(lost.on_watchdog(clock.now + 30s), Action::nothing);
+  EXPECT_EQ(lost.recent_failures().size(), 1u);
 }
 
 TEST(RecoveryPolicy, OneQuestionPerHang) {
@@ -115,18 +273,28 @@ TEST(RecoveryPolicy, OneQuestionPerHang) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(policy.on_failure(hang, clock.now, true), Action::nothing);
   EXPECT_EQ(policy.recent_failures().size(), 1u);
 
-  // Wait ends this hang; the next event is a new hang and asks again.
+  // Wait keeps waiting: the same hang's later reports ask nothing, however long it lasts.
   EXPECT_EQ(policy.on_unresponsive_answer(false, clock.now), Action::nothing);
-  EXPECT_FALSE(policy.hang());
-  EXPECT_EQ(policy.on_failure(hang, clock.now, true), Action::ask_wait_or_reload);
+  EXPECT_TRUE(policy.hang());
+  for (int i = 0; i < 10; ++i) {
+    clock.advance(3s);
+    EXPECT_EQ(policy.on_failure(hang, clock.now, true), Action::nothing) << "report " << i;
+  }
 
-  // A script round trip ends it too.
+  // What ends a hang, after which the next report is a new hang and asks again.
   policy.on_script_round_trip();
   EXPECT_FALSE(policy.hang());
   EXPECT_EQ(policy.on_failure(hang, clock.now, true), Action::ask_wait_or_reload);
-
-  // A renderer that dies ends the hang: a later hang is a new one.
+  policy.on_reloaded();
+  EXPECT_EQ(policy.on_failure(hang, clock.now, true), Action::ask_wait_or_reload);
   EXPECT_EQ(policy.on_failure(failure(Kind::render_exited), clock.now, true), Action::reload);
+  EXPECT_EQ(policy.on_failure(hang, clock.now, true), Action::ask_wait_or_reload);
+  EXPECT_EQ(policy.on_unresponsive_answer(true, clock.now), Action::reload);
+  EXPECT_EQ(policy.on_failure(hang, clock.now, true), Action::ask_wait_or_reload);
+  EXPECT_EQ(policy.on_failure(failure(Kind::browser_exited), clock.now, true), Action::recreate);
+  EXPECT_FALSE(policy.hang());
+  policy.on_creation_started();
+  policy.on_created(clock.now);
   EXPECT_EQ(policy.on_failure(hang, clock.now, true), Action::ask_wait_or_reload);
 }
 
@@ -142,6 +310,7 @@ TEST(RecoveryPolicy, ReloadChosenInTheUnresponsiveDialogCounts) {
   // Waiting costs nothing.
   EXPECT_EQ(policy.on_failure(hang, clock.now, true), Action::ask_wait_or_reload);
   EXPECT_EQ(policy.on_unresponsive_answer(false, clock.now), Action::nothing);
+  policy.on_script_round_trip();
   EXPECT_EQ(policy.on_failure(hang, clock.now, true), Action::ask_wait_or_reload);
   EXPECT_EQ(policy.on_unresponsive_answer(true, clock.now), Action::give_up);
 }

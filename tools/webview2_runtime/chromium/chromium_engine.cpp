@@ -198,8 +198,13 @@ void ChromiumEngine::visibility_changed(Controller& controller) {
 void ChromiumEngine::closed(Webview& webview) {
   if (&webview != webview_.Get() || closed_) return;
   closed_ = true;
+  stop_probe();
   screen_.reset();
   destroy_child_frames();
+  // No download starts for a closed page, and a new page comes with a new browser, which makes
+  // the folder again (start_downloads): nothing of this run's is left in the temporary folder.
+  // (The runtime's static objects are not destroyed when the program ends under Wine.)
+  remove_download_folder();
   if (devtools_ && !page_target_.empty()) {
     devtools_->send("", "Target.closeTarget", {{"targetId", page_target_}});
   }

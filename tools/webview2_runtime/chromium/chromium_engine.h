@@ -18,8 +18,11 @@
 //   - a top document that fails, however its navigation began, ends with an unsuccessful
 //     NavigationCompleted; a switch file takes the served origins offline (page_network.cpp);
 //   - a renderer's end (Target.targetCrashed) raises ProcessFailed for the page or the frame it
-//     ran, and the browser's end ProcessFailed and the environment's BrowserProcessExited; the
-//     next environment starts a new companion and browser (page_failures.cpp).
+//     ran, and the browser's end ProcessFailed, a failed controller creation when one was under
+//     way, and BrowserProcessExited on every environment made from that browser; the next
+//     environment starts a new companion and browser (page_failures.cpp);
+//   - a page whose renderer stops answering raises ProcessFailed as unresponsive, again every
+//     few seconds while it lasts (page_hangs.cpp).
 #pragma once
 
 #include <cstdint>
@@ -58,6 +61,7 @@ class ChromiumEngine final : public standin::Engine {
  public:
   void warm_up() override;
   void start(const std::wstring& data_folder, Done done) override;
+  void environment_created(ICoreWebView2Environment* environment) override;
   void create_page(ComPtr<Controller> controller, Done done) override;
   void navigate(Webview& webview, const std::wstring& uri) override;
   HRESULT navigate_to_string(Webview& webview, const std::wstring& html) override;
@@ -127,6 +131,17 @@ class ChromiumEngine final : public standin::Engine {
   void on_browser_gone(const DevTools::BrowserExit& exit);
   void forget_page();
 
+  // --- a page that stops answering (page_hangs.cpp) ---
+  struct Probe {
+    unsigned epoch = 0;  // a stopped or restarted probe's timers find another epoch
+    bool outstanding = false;
+    ULONGLONG sent = 0;      // when the unanswered round trip was sent
+    ULONGLONG reported = 0;  // when its hang was last reported (0: not yet)
+  };
+  void start_probe();
+  void stop_probe();
+  void probe_tick(unsigned epoch);
+
   // --- frames, contexts, messages (page_frames.cpp) ---
   void on_frame_attached(const std::string& frame_id, const std::string& parent_id);
   void on_frame_detached(const std::string& frame_id);
@@ -160,6 +175,7 @@ class ChromiumEngine final : public standin::Engine {
 
   // --- downloads (page_downloads.cpp) ---
   void start_downloads();
+  void remove_download_folder();
   void on_download_begins(const Json& params);
   void on_download_progress(const Json& params);
 
@@ -222,6 +238,9 @@ class ChromiumEngine final : public standin::Engine {
   } applied_;  // the page's metrics as last sent
   std::wstring download_folder_;
   std::unordered_map<std::string, std::wstring> download_targets_;  // guid -> where it goes
+  // The environments made from the current browser: its end is told to each.
+  std::vector<ComPtr<ICoreWebView2Environment>> environments_;
+  Probe probe_;
   bool closed_ = false;
   bool document_titled_ = false;  // the top document has a title of its own
   std::wstring address_title_;    // the browser's title for it without one

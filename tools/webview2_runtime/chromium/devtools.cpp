@@ -49,6 +49,15 @@ void DevTools::send(const std::string& session, const std::string& method, Json 
   }
 }
 
+bool DevTools::take_out_of_memory() {
+  // The renderer's words come just before the crash the browser reports for it.
+  constexpr ULONGLONG kCrashFollowsWithinMs = 5000;
+  const bool recent =
+      out_of_memory_at_ != 0 && GetTickCount64() - out_of_memory_at_ < kCrashFollowsWithinMs;
+  out_of_memory_at_ = 0;
+  return recent;
+}
+
 void DevTools::to_relay(const Json& message) {
   if (connected_) link_->send(devtools::to_wire(message));
 }
@@ -56,11 +65,16 @@ void DevTools::to_relay(const Json& message) {
 void DevTools::receive(const std::string& text) {
   // The companion's own last word is short and names itself; DevTools messages never do.
   if (text.size() < 256 && text.find("\"relay\"") != std::string::npos) {
-    if (std::optional<Json> message = devtools::parse_json(text);
-        message && devtools::string_member(*message, "relay") == "browserExited") {
+    const std::optional<Json> message = devtools::parse_json(text);
+    const std::string relay = message ? devtools::string_member(*message, "relay") : "";
+    if (relay == "browserExited") {
       exit_.reported = true;
       exit_.exit_code = devtools::integer_member(*message, "exitCode").value_or(0);
       exit_.signal = devtools::integer_member(*message, "signal").value_or(0);
+      return;
+    }
+    if (relay == "outOfMemory") {
+      out_of_memory_at_ = GetTickCount64();
       return;
     }
   }

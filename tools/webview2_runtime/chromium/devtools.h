@@ -46,6 +46,9 @@ class DevTools {
   // there now would wait until a reload.
   bool crashed(const std::string& session) const { return commands_.crashed(session); }
   unsigned long browser_pid() const { return link_->browser_pid(); }
+  // Whether the companion just said that a renderer ran out of memory (Chromium on Linux reports
+  // such a renderer's end as a plain crash); asking forgets it.
+  bool take_out_of_memory();
   double browser_scale() const { return link_->browser_scale(); }
 
  private:
@@ -55,6 +58,7 @@ class DevTools {
   EventHandler on_event_;
   ClosedHandler on_closed_;
   BrowserExit exit_;
+  ULONGLONG out_of_memory_at_ = 0;  // GetTickCount64 when last told, 0: not since asked
   devtools::Commands commands_;
   bool connected_ = true;
 };

@@ -2,6 +2,9 @@
 // cancel a download or choose where it goes, and a finished file moves there.
 #include <shlobj.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "chromium_engine.h"
 #include "shell/win32/unique_handle.h"
 #include "webview2_runtime/objects/event_args.h"
@@ -35,6 +38,17 @@ void ChromiumEngine::start_downloads() {
   devtools_->send(
       "", "Browser.setDownloadBehavior",
       {{"behavior", "allowAndName"}, {"downloadPath", folder}, {"eventsEnabled", true}});
+}
+
+// The folder is this run's (named by the process): nothing in it outlives the run.
+void ChromiumEngine::remove_download_folder() {
+  if (download_folder_.empty()) return;
+  std::error_code error;
+  std::filesystem::remove_all(std::filesystem::path(download_folder_), error);
+  record({{"event", "download_folder_removed"},
+          {"path", narrow(download_folder_)},
+          {"removed", !error}});
+  download_folder_.clear();
 }
 
 void ChromiumEngine::on_download_begins(const Json& params) {

@@ -1,7 +1,9 @@
 // Processes that end: a renderer (Target.targetCrashed, which needs target discovery on) becomes
 // ProcessFailed for the page or for the out-of-process frame it ran, and the browser's end
 // ProcessFailed plus the environment's BrowserProcessExited. The exit code of a renderer is the
-// signal that ended it (errorCode: 9 after kill -9), as Chromium on Linux reports it.
+// signal that ended it (errorCode: 9 after kill -9), as Chromium on Linux reports it; one that
+// ran out of memory is reported so when the companion heard the renderer say it (its status is
+// only "crashed" on Linux).
 #include <cstdio>
 #include <utility>
 
@@ -40,6 +42,9 @@ void ChromiumEngine::on_target_crashed(const Json& params) {
   if (!crash || !webview_ || closed_) return;
   standin::ProcessFailure failure;
   failure.reason = failed_reason(crash->reason);
+  if (devtools_->take_out_of_memory() && crash->reason != devtools::ProcessEnd::terminated) {
+    failure.reason = COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY;
+  }
   failure.exit_code = static_cast<int>(crash->exit_code);
   if (crash->target_id == page_target_) {
     failure.kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
@@ -82,7 +87,11 @@ void ChromiumEngine::on_browser_gone(const DevTools::BrowserExit& exit) {
   ComPtr<Webview> webview = webview_;
   // A browser that ends after the page asked to close its window (its tab may have been the
   // last one) has not failed the web view: the program was asked to close it.
-  const bool was_open = webview && !closed_ && !close_requested_;
+  const bool was_open = webview && !closed_ && !close_requested_ && !page_waiting_;
+  // A controller still being made fails, as WebView2's creation does when its browser goes.
+  Done creating = std::exchange(page_waiting_, nullptr);
+  std::vector<ComPtr<ICoreWebView2Environment>> environments = std::move(environments_);
+  environments_.clear();
   forget_page();
   // The old line may still be in the middle of telling us this: it goes once that is over.
   standin::post([old = std::shared_ptr<DevTools>(std::move(devtools_))] {});
@@ -100,13 +109,13 @@ void ChromiumEngine::on_browser_gone(const DevTools::BrowserExit& exit) {
     failure.reason = COREWEBVIEW2_PROCESS_FAILED_REASON_UNEXPECTED;
     failure.exit_code = static_cast<int>(exit.exit_code);
   }
-  if (!webview) return;
-  ComPtr<ICoreWebView2Environment> environment;
-  webview->get_Environment(&environment);
   if (was_open) webview->raise_process_failed(failure);
-  // Only a browser that ended of its own accord with status 0 ended normally.
+  if (creating) creating(HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+  // Every environment of this browser hears of its end, whether or not it made a web view: a
+  // handler registered late on the environment still learns of it, as with WebView2. Only a
+  // browser that ended of its own accord with status 0 ended normally.
   const bool normal = exit.reported && exit.signal == 0 && exit.exit_code == 0;
-  if (environment) {
+  for (const ComPtr<ICoreWebView2Environment>& environment : environments) {
     standin::raise_browser_process_exited(environment.Get(),
                                           normal ? COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL
                                                  : COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED,
@@ -116,6 +125,7 @@ void ChromiumEngine::on_browser_gone(const DevTools::BrowserExit& exit) {
 
 void ChromiumEngine::forget_page() {
   // The next start() opens a new link and makes a new first tab.
+  stop_probe();
   link_start_.reset();
   first_tab_.reset();
   page_waiting_ = nullptr;

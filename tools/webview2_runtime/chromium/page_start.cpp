@@ -144,7 +144,13 @@ void ChromiumEngine::adopt_first_tab(const std::string& session, const std::stri
   set_up_session(page_session_, true, [this] { first_tab_ready(S_OK); });
 }
 
+void ChromiumEngine::environment_created(ICoreWebView2Environment* environment) {
+  if (devtools_ && devtools_->connected()) environments_.emplace_back(environment);
+}
+
 void ChromiumEngine::first_tab_ready(HRESULT hr) {
+  // The set-up's last answer also comes when the line broke: the tab is no use then.
+  if (!devtools_ || !devtools_->connected()) hr = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   first_tab_ = hr;
   if (page_waiting_) finish_page(std::exchange(page_waiting_, nullptr));
 }
@@ -178,6 +184,7 @@ void ChromiumEngine::finish_page(Done done) {
     evaluate_watch_ = true;
     watch_evaluate_file();
   }
+  start_probe();
   done(S_OK);
 }
 

@@ -12,6 +12,9 @@
 // (the host releases them and creates a new environment), then call
 // raise_browser_process_exited(environment, kind, pid) once on their environment (the web view's
 // get_Environment). Hold a ComPtr to the web view while raising: its handlers may release it.
+// WebView2 raises BrowserProcessExited on every environment bound to the browser that ended,
+// whether or not a web view was made from it: an engine keeps the environments its start made
+// (environment_created) and raises it on each.
 #pragma once
 
 #include <functional>
@@ -37,6 +40,9 @@ class Engine {
   // user_data_folder() resolves it): call `done` (on the UI thread) once web views can be made,
   // or with the failure.
   virtual void start(const std::wstring& data_folder, Done done) = 0;
+  // The environment that start() was for now exists (before the program's completion handler
+  // gets it).
+  virtual void environment_created(ICoreWebView2Environment*) {}
   // A controller with its web view is being created in `controller`'s parent window: `done`
   // once the web view has a page to show.
   virtual void create_page(ComPtr<Controller> controller, Done done) = 0;

@@ -330,6 +330,7 @@ HRESULT create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
         return;
       }
       auto environment = make_com<Environment>(folder);
+      engine().environment_created(environment.Get());
       record({{"event", "environment_created"}});
       done->Invoke(S_OK, environment.Get());
     });

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -408,6 +409,12 @@ void run_step(const std::shared_ptr<Run>& run, size_t index) {
         script_answers().begin(),
         {widen(step.at("contains").get<std::string>()), widen(step.at("json").get<std::string>())});
     end_step(end, Json::object());
+  } else if (type == "browser_process_exited") {
+    browser_process_exited_step(step, [end](Json outcome) { end_step(end, std::move(outcome)); });
+  } else if (type == "creation_fails") {
+    creation_fails_step(step, [end](Json outcome) { end_step(end, std::move(outcome)); });
+  } else if (type == "hold_navigations") {
+    hold_navigations_step(step, [end](Json outcome) { end_step(end, std::move(outcome)); });
   } else if (type == "wait") {
     post_after(step.value("ms", 0u), [end] { end_step(end, Json::object()); });
   } else if (type == "close_window") {
@@ -435,6 +442,30 @@ void next_step(const std::shared_ptr<Run>& run) {
   }
 }
 
+// The scenario file, or nothing when it cannot be read (recorded).
+std::optional<Json> read_scenario(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  Json scenario = Json::parse(text.str(), nullptr, false);
+  if (!in || scenario.is_discarded() || !scenario.contains("steps") ||
+      !scenario["steps"].is_array()) {
+    record({{"replay", "error"}, {"error", "cannot read the scenario"}, {"path", narrow(path)}});
+    return std::nullopt;
+  }
+  return scenario;
+}
+
+// The set-up steps the scenario begins with, armed before the first start.
+bool set_up_step(const Json& step) {
+  const std::string type = step.value("type", std::string());
+  return type == "creation_fails" || type == "hold_navigations";
+}
+size_t& steps_armed_at_start() {
+  static size_t count = 0;
+  return count;
+}
+
 }  // namespace
 
 std::wstring Replay::script_answer(const std::wstring& script) {
@@ -444,22 +475,44 @@ std::wstring Replay::script_answer(const std::wstring& script) {
   return L"null";
 }
 
+void Replay::arm_start() {
+  const std::optional<std::wstring>& path = config().scenario_path;
+  if (!path) return;
+  const std::optional<Json> scenario = read_scenario(*path);
+  if (!scenario) return;
+  const Json& steps = (*scenario)["steps"];
+  size_t& armed = steps_armed_at_start();
+  while (armed < steps.size() && set_up_step(steps[armed])) {
+    const size_t index = armed++;
+    const std::string type = steps[index]["type"].get<std::string>();
+    auto done = [index, type](Json outcome) {
+      outcome["replay"] = type;
+      outcome["step"] = index;
+      outcome["at_start"] = true;
+      record(std::move(outcome));
+    };
+    try {
+      if (type == "creation_fails") {
+        creation_fails_step(steps[index], done);
+      } else {
+        hold_navigations_step(steps[index], done);
+      }
+    } catch (const std::exception& e) {
+      record({{"replay", "error"}, {"step", index}, {"error", e.what()}});
+    }
+  }
+}
+
 void Replay::start(ComPtr<Webview> webview) {
   const std::optional<std::wstring>& path = config().scenario_path;
   if (!path) return;
   auto run = std::make_shared<Run>();
   run->webview = std::move(webview);
   run->root = GetAncestor(run->webview->host_window(), GA_ROOT);
-  std::ifstream in(std::filesystem::path(*path), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  Json scenario = Json::parse(text.str(), nullptr, false);
-  if (!in || scenario.is_discarded() || !scenario.contains("steps") ||
-      !scenario["steps"].is_array()) {
-    record({{"replay", "error"}, {"error", "cannot read the scenario"}, {"path", narrow(*path)}});
-  } else {
-    run->steps = scenario["steps"];
-    run->close_at_end = scenario.value("close_window_at_end", true);
+  if (const std::optional<Json> scenario = read_scenario(*path)) {
+    run->steps = (*scenario)["steps"];
+    run->close_at_end = scenario->value("close_window_at_end", true);
+    run->next = steps_armed_at_start();
   }
   record({{"replay", "start"}, {"steps", run->steps.size()}, {"window", window_state(run->root)}});
   next_step(run);

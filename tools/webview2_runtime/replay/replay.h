@@ -35,6 +35,14 @@
 //   script_answer         contains, json: from now on ExecuteScript calls whose script holds
 //                         `contains` are answered with `json` (the latest such step first;
 //                         otherwise "null")                      -> (nothing)
+//   browser_process_exited  kind ["failed"]: only the environment's BrowserProcessExited
+//                                                                 -> handlers
+//   creation_fails        during ("environment"|"controller"), hresult, browser_exited [false]:
+//                         the next such creation fails (replay_failures.h) -> armed
+//   hold_navigations      count [1]: the next navigations the host asks for never start -> held
+//                         The creation_fails and hold_navigations steps the scenario begins with
+//                         are armed before the first start, so they apply to the first web view;
+//                         later ones to the next recreation.
 //   wait                  ms
 //   close_window          WM_CLOSE to the top-level window now
 // Every "{{invoke_key}}" in a step's texts stands for the invoke key that the host's page scripts
@@ -56,6 +64,8 @@ class Replay {
   static void start(ComPtr<Webview> webview);
   // The result an ExecuteScript of `script` gets, as JSON (script_answer steps).
   static std::wstring script_answer(const std::wstring& script);
+  // Before the first start: arms the set-up steps the scenario begins with.
+  static void arm_start();
 };
 
 }  // namespace duvrel::standin

@@ -5,20 +5,48 @@
 #include "webview2_runtime/objects/controller.h"
 #include "webview2_runtime/objects/engine.h"
 #include "webview2_runtime/objects/frames.h"
+#include "webview2_runtime/objects/process_failure.h"
 
 namespace duvrel::standin {
 namespace {
 
 class ReplayEngine final : public Engine {
  public:
-  void start(const std::wstring&, Done done) override { done(S_OK); }
-  void create_page(ComPtr<Controller>, Done done) override { done(S_OK); }
+  void start(const std::wstring&, Done done) override {
+    if (!armed_) {
+      armed_ = true;
+      Replay::arm_start();
+    }
+    if (const std::optional<CreationFailure> failure = take_creation_failure(false)) {
+      done(failure->hresult);
+      return;
+    }
+    done(S_OK);
+  }
+  void create_page(ComPtr<Controller> controller, Done done) override {
+    if (const std::optional<CreationFailure> failure = take_creation_failure(true)) {
+      if (failure->browser_exited) {
+        ComPtr<ICoreWebView2Environment> environment;
+        {
+          QuietRecord quiet;
+          controller->webview()->get_Environment(&environment);
+        }
+        raise_browser_process_exited(environment.Get(),
+                                     COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED,
+                                     GetCurrentProcessId());
+      }
+      done(failure->hresult);
+      return;
+    }
+    done(S_OK);
+  }
   bool accepts_unsupported() const override { return true; }
   HRESULT go(Webview&, int) override { return S_OK; }
   // The stand-in records what the host posts; no page receives it.
   HRESULT post_web_message(Webview&, const std::wstring&, bool) override { return S_OK; }
 
   void navigate(Webview& webview, const std::wstring& uri) override {
+    if (take_held_navigation()) return;
     // Like WebView2, the navigation happens after Navigate returns, through the message loop.
     ComPtr<Webview> self(&webview);
     set_latest_webview(self);
@@ -51,6 +79,7 @@ class ReplayEngine final : public Engine {
   }
 
  private:
+  bool armed_ = false;
   bool replay_started_ = false;
   bool first_navigation_done_ = false;
 };

@@ -117,6 +117,16 @@ void raise_next(const std::shared_ptr<Raising>& r) {
   post_after(r->interval_ms, [r] { raise_next(r); });
 }
 
+int& navigations_to_hold() {
+  static int count = 0;
+  return count;
+}
+
+std::optional<CreationFailure>& armed(bool controller) {
+  static std::optional<CreationFailure> environment, controller_creation;
+  return controller ? controller_creation : environment;
+}
+
 }  // namespace
 
 ComPtr<Webview> latest_webview() { return latest(); }
@@ -157,6 +167,55 @@ void page_hang_step(const Json& step, std::function<void(Json)> done) {
     for (auto& answer : held) post(std::move(answer));
   }
   done({{"released", released}});
+}
+
+void browser_process_exited_step(const Json& step, std::function<void(Json)> done) {
+  const std::string kind = step.value("kind", std::string("failed"));
+  if (kind != "failed" && kind != "normal") throw std::invalid_argument("unknown kind: " + kind);
+  ComPtr<Webview> webview = latest_webview();
+  ComPtr<ICoreWebView2Environment> environment;
+  if (webview) {
+    QuietRecord quiet;
+    webview->get_Environment(&environment);
+  }
+  const size_t handlers =
+      raise_browser_process_exited(environment.Get(),
+                                   kind == "normal" ? COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL
+                                                    : COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED,
+                                   GetCurrentProcessId());
+  // After the host's own posted work for it has run.
+  post([done, handlers] { done({{"handlers", handlers}}); });
+}
+
+void creation_fails_step(const Json& step, std::function<void(Json)> done) {
+  const std::string during = step.at("during").get<std::string>();
+  if (during != "environment" && during != "controller") {
+    throw std::invalid_argument("unknown creation: " + during);
+  }
+  CreationFailure failure;
+  const Json& code = step.at("hresult");
+  failure.hresult =
+      static_cast<HRESULT>(code.is_string() ? std::stoul(code.get<std::string>(), nullptr, 16)
+                                            : code.get<unsigned long>());
+  failure.browser_exited = step.value("browser_exited", false);
+  armed(during == "controller") = failure;
+  done({{"armed", during}});
+}
+
+std::optional<CreationFailure> take_creation_failure(bool controller) {
+  return std::exchange(armed(controller), std::nullopt);
+}
+
+void hold_navigations_step(const Json& step, std::function<void(Json)> done) {
+  navigations_to_hold() = step.value("count", 1);
+  done({{"held", navigations_to_hold()}});
+}
+
+bool take_held_navigation() {
+  if (navigations_to_hold() <= 0) return false;
+  --navigations_to_hold();
+  record({{"event", "navigation_held"}});
+  return true;
 }
 
 }  // namespace duvrel::standin

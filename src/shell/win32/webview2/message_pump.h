@@ -19,10 +19,13 @@ Result<Unit> pump_messages_until(const std::function<bool()>& done, bool* quit_s
 // One asynchronous creation step: start it with a completion handler, wait (dispatching
 // messages) for the handler, and take what it delivers. The wait also ends when `give_up` says
 // so or the loop is told to quit (`*quit_seen`). The state is shared with the handler, which may
-// still run after a failed wait.
+// still run after a failed wait. `delivered`, when given, runs inside the completion handler with
+// what it delivers, before any other message is dispatched: what must not miss an event of the
+// new object is done there.
 template <class HandlerInterface, class Created, class Start>
 Result<ComPtr<Created>> create_and_wait(Start start, const std::function<bool()>& give_up,
-                                        bool* quit_seen) {
+                                        bool* quit_seen,
+                                        std::function<void(Created*)> delivered = {}) {
   struct State {
     bool done = false;
     HRESULT error = S_OK;
@@ -30,10 +33,11 @@ Result<ComPtr<Created>> create_and_wait(Start start, const std::function<bool()>
   };
   auto state = std::make_shared<State>();
   ComPtr<HandlerInterface> handler =
-      make_handler<HandlerInterface>([state](HRESULT error, Created* created) {
+      make_handler<HandlerInterface>([state, delivered](HRESULT error, Created* created) {
         state->done = true;
         state->error = error;
         state->created = created;
+        if (delivered && SUCCEEDED(error) && created != nullptr) delivered(created);
         return S_OK;
       });
   if (const HRESULT hr = start(handler.Get()); FAILED(hr)) return webview2_error(hr);

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "shell/win32/text.h"
 #include "shell/win32/webview2/task_dialog.h"
 
@@ -19,9 +21,33 @@ constexpr wchar_t kHangFallback[] =
     L"The page is not responding.\n\nReload it? (No waits for it to respond.)";
 constexpr wchar_t kErrorTitle[] = L"Error";
 
+// The dialog in the middle of its owner, kept on the owner's screen: every time, whatever the
+// system's own placement made of it.
+void centre_on_owner(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  RECT outer{}, own{};
+  if (owner == nullptr || !GetWindowRect(owner, &outer) || !GetWindowRect(dialog, &own)) return;
+  const LONG width = own.right - own.left, height = own.bottom - own.top;
+  LONG left = outer.left + (outer.right - outer.left - width) / 2;
+  LONG top = outer.top + (outer.bottom - outer.top - height) / 2;
+  MONITORINFO monitor{sizeof monitor};
+  if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    left = std::max(work.left, std::min(left, work.right - width));
+    top = std::max(work.top, std::min(top, work.bottom - height));
+  }
+  SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HRESULT CALLBACK on_hang_event(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR data) {
   const auto& shown = *reinterpret_cast<const std::function<void(HWND)>*>(data);
-  if (notification == TDN_CREATED) shown(dialog);
+  if (notification == TDN_CREATED) {
+    centre_on_owner(dialog);
+    // The question does not hold the window: its close box still closes the program (which
+    // takes the question with it), as a student whose page hangs may well want.
+    if (HWND owner = GetWindow(dialog, GW_OWNER)) EnableWindow(owner, TRUE);
+    shown(dialog);
+  }
   if (notification == TDN_DESTROYED) shown(nullptr);
   return S_OK;
 }

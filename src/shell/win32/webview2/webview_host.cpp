@@ -192,7 +192,7 @@ Result<std::unique_ptr<WebViewHost>> WebViewHost::attach(HWND parent, const Wind
     return windows_error(error);
   }
   bool quit = false;
-  Result<Unit> created = host->create(quit);
+  Result<Unit> created = host->make_webview(quit);
   // Ended meanwhile (the window destroyed), or told to quit: abandoned, not failed. A step that
   // completed as the window went may have made more since the end: that goes too.
   if (host->state_ == HostState::ended) {
@@ -256,6 +256,7 @@ Result<Unit> WebViewHost::create(bool& quit) {
   } else {
     ComPtr<ICoreWebView2EnvironmentOptions> options =
         make_environment_options({widen(browser_arguments(entry)), user_ui_language()});
+    creation_step_ = CreationStep::environment;
     auto environment = create_and_wait<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
                                        ICoreWebView2Environment>(
         [&](auto* handler) {
@@ -270,11 +271,14 @@ Result<Unit> WebViewHost::create(bool& quit) {
     environment_ = *environment;
     shared.emplace(key, environment_);
   }
+  if (auto watched = watch_environment(); !watched) return watched;
   auto router = WebResourceRouter::create(environment_, services_.bridge, services_.post_to_main);
   if (!router) return router.error();
   router_ = std::move(router).value();
 
+  creation_step_ = CreationStep::controller;
   if (auto made = create_controller(entry, quit); !made) return made.error();
+  creation_step_.reset();
 
   RECT bounds{};
   GetClientRect(parent_, &bounds);
@@ -325,6 +329,10 @@ Result<Unit> WebViewHost::create(bool& quit) {
 
 Result<Unit> WebViewHost::create_controller(const WindowEntry& entry, bool& quit) {
   const std::optional<COREWEBVIEW2_COLOR> background = default_background(entry);
+  // A completion that comes after the wait gave up finds the host gone, or ended.
+  auto watched = [host = guard_.weak()](ICoreWebView2Controller* controller) {
+    if (WebViewHost* self = host.get()) self->watch_webview(controller);
+  };
   ComPtr<ICoreWebView2Environment10> environment10;
   ComPtr<ICoreWebView2ControllerOptions> options;
   if (SUCCEEDED(environment_.As(&environment10)) &&
@@ -346,7 +354,7 @@ Result<Unit> WebViewHost::create_controller(const WindowEntry& entry, bool& quit
           return environment10->CreateCoreWebView2ControllerWithOptions(host_window_.get(),
                                                                         options.Get(), handler);
         },
-        [this] { return state_ == HostState::ended; }, &quit);
+        [this] { return state_ == HostState::ended; }, &quit, watched);
     if (!controller) return controller.error();
     controller_ = *controller;
   } else {
@@ -355,13 +363,14 @@ Result<Unit> WebViewHost::create_controller(const WindowEntry& entry, bool& quit
         [&](auto* handler) {
           return environment_->CreateCoreWebView2Controller(host_window_.get(), handler);
         },
-        [this] { return state_ == HostState::ended; }, &quit);
+        [this] { return state_ == HostState::ended; }, &quit, watched);
     if (!controller) return controller.error();
     controller_ = *controller;
   }
   if (const HRESULT hr = controller_->get_CoreWebView2(&webview_); FAILED(hr)) {
     return webview2_error(hr, "get_CoreWebView2");
   }
+  if (watch_error_) return *watch_error_;
   if (!webview_) return webview2_error(E_POINTER, "get_CoreWebView2");
   return Unit{};
 }
@@ -425,6 +434,10 @@ LRESULT CALLBACK WebViewHost::parent_subclass(HWND hwnd, UINT msg, WPARAM wparam
 
 LRESULT CALLBACK WebViewHost::host_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                             UINT_PTR id, DWORD_PTR self) {
+  if (msg == WM_TIMER && wparam == kWatchdogTimer) {
+    reinterpret_cast<WebViewHost*>(self)->on_watchdog();
+    return 0;
+  }
   if (msg == WM_DESTROY) {
     // The host window going first (a page's window.close()) ends the web view; the application
     // window stays.

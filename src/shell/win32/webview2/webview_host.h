@@ -130,6 +130,17 @@ class WebViewHost final : public WindowWebView {
   bool has_webview() const { return state_ != HostState::ended && controller_; }
 
   // --- recovery (webview_recovery.cpp) ---
+  // create(), again for as long as the policy says to: a creation the browser went away from
+  // (its step failed, or its browser's end was told meanwhile) is a browser failure.
+  Result<Unit> make_webview(bool& quit);
+  // In the controller's completion, before anything else is done with the web view: its
+  // ProcessFailed, the first navigation's watchdog, and what the watchdog is told.
+  void watch_webview(ICoreWebView2Controller* controller);
+  // The environment's BrowserProcessExited, where the runtime has it: the backstop for a browser
+  // that ends without a ProcessFailed reaching the host.
+  Result<Unit> watch_environment();
+  void on_failure(const ProcessFailure& failure);
+  void on_watchdog();
   void on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
   void act(RecoveryAction action);
   void recreate();
@@ -144,6 +155,9 @@ class WebViewHost final : public WindowWebView {
                                           UINT_PTR id, DWORD_PTR self);
   static LRESULT CALLBACK host_subclass(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                         UINT_PTR id, DWORD_PTR self);
+
+  // The host window's timer for the first navigation's watchdog.
+  static constexpr UINT_PTR kWatchdogTimer = 1;
 
   HostState state_ = HostState::creating;
   HWND parent_;
@@ -168,6 +182,12 @@ class WebViewHost final : public WindowWebView {
   // The offline page and the way back from it (webview_offline.h); none without a start address.
   std::unique_ptr<OfflineReturn> offline_;
   bool first_navigation_completed_ = false;
+  // The creation step under way (create() marks it), for telling the policy which one failed.
+  std::optional<CreationStep> creation_step_;
+  // A recreation was asked for while a creation was still under way: it goes round again.
+  bool create_again_ = false;
+  // What watch_webview could not register (it runs inside the completion handler).
+  std::optional<Error> watch_error_;
   HWND hang_dialog_ = nullptr;
   // Counts the web views made; answers for an earlier one are ignored.
   unsigned generation_ = 0;

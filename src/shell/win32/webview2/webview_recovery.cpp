@@ -82,7 +82,120 @@ ProcessFailure read_failure(ICoreWebView2ProcessFailedEventArgs* args) {
   return failure;
 }
 
+// What the environment's BrowserProcessExited tells, as the policy takes it.
+ProcessFailure browser_exit(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind) {
+  ProcessFailure failure;
+  failure.kind = ProcessKind::browser_exited;
+  failure.reason = kind == COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL
+                       ? FailureReason::normal_exit
+                       : FailureReason::unexpected;
+  return failure;
+}
+
 }  // namespace
+
+Result<Unit> WebViewHost::make_webview(bool& quit) {
+  for (;;) {
+    create_again_ = false;
+    creation_step_.reset();
+    watch_error_.reset();
+    policy_.on_creation_started();
+    Result<Unit> made = create(quit);
+    // Closed or told to quit meanwhile: the caller ends the host.
+    if (state_ == HostState::ended || quit) return made;
+    if (!made) {
+      // A later step (a setting, a handler) failing is not the browser's doing.
+      const std::optional<SystemCode>& code = made.error().code;
+      if (!creation_step_ || !code || code->kind != SystemCode::Kind::hresult) return made;
+      const RecoveryAction action =
+          policy_.on_creation_failed(*creation_step_, code->value, Clock::now());
+      if (action == RecoveryAction::report_start_failure) return made;
+    } else if (!create_again_ && policy_.instance() != RecoveryPolicy::Instance::lost) {
+      return made;
+    }
+    // The browser went away while the web view was being made: again, within the bounds.
+    if (policy_.gave_up()) give_up();
+    if (services_.bridge) services_.bridge->release_held_requests();
+    release_webview();
+    router_.reset();
+    frames_.reset();
+    webview_.Reset();
+    forget_environment();
+  }
+}
+
+void WebViewHost::watch_webview(ICoreWebView2Controller* controller) {
+  ComPtr<ICoreWebView2> webview;
+  if (const HRESULT hr = controller->get_CoreWebView2(&webview); FAILED(hr) || !webview) {
+    return;  // create_controller reports it
+  }
+  auto failed = make_handler<ICoreWebView2ProcessFailedEventHandler>(
+      [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+        on_process_failed(args);
+        return S_OK;
+      });
+  if (auto added =
+          events_.add_event(webview, &ICoreWebView2::add_ProcessFailed,
+                            &ICoreWebView2::remove_ProcessFailed, failed, "add_ProcessFailed");
+      !added) {
+    watch_error_ = added.error();
+    return;
+  }
+  // The first navigation starting, or failing, is what the watchdog waits for.
+  auto seen = [this] {
+    policy_.on_navigation_started_or_failed();
+    if (host_window_) KillTimer(host_window_.get(), kWatchdogTimer);
+  };
+  auto starting = make_handler<ICoreWebView2NavigationStartingEventHandler>(
+      [seen](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*) {
+        seen();
+        return S_OK;
+      });
+  auto completed = make_handler<ICoreWebView2NavigationCompletedEventHandler>(
+      [seen](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+        seen();
+        return S_OK;
+      });
+  for (auto added : {events_.add_event(webview, &ICoreWebView2::add_NavigationStarting,
+                                       &ICoreWebView2::remove_NavigationStarting, starting,
+                                       "add_NavigationStarting"),
+                     events_.add_event(webview, &ICoreWebView2::add_NavigationCompleted,
+                                       &ICoreWebView2::remove_NavigationCompleted, completed,
+                                       "add_NavigationCompleted")}) {
+    if (!added) watch_error_ = added.error();
+  }
+  const Clock::time_point now = Clock::now();
+  policy_.on_created(now);
+  if (const std::optional<Clock::time_point> deadline = policy_.watchdog_deadline();
+      deadline && host_window_) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - now);
+    SetTimer(host_window_.get(), kWatchdogTimer, static_cast<UINT>(ms.count()), nullptr);
+  }
+}
+
+Result<Unit> WebViewHost::watch_environment() {
+  ComPtr<ICoreWebView2Environment5> environment5;
+  // A runtime without it has only ProcessFailed (and the watchdog).
+  if (FAILED(environment_.As(&environment5))) return Unit{};
+  auto exited = make_handler<ICoreWebView2BrowserProcessExitedEventHandler>(
+      [this, generation = generation_](ICoreWebView2Environment*,
+                                       ICoreWebView2BrowserProcessExitedEventArgs* args) {
+        COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind = COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED;
+        if (args != nullptr) args->get_BrowserProcessExitKind(&kind);
+        // An earlier web view's environment, still telling: that failure was handled.
+        if (generation == generation_) on_failure(browser_exit(kind));
+        return S_OK;
+      });
+  return events_.add_event(environment5, &ICoreWebView2Environment5::add_BrowserProcessExited,
+                           &ICoreWebView2Environment5::remove_BrowserProcessExited, exited,
+                           "add_BrowserProcessExited");
+}
+
+void WebViewHost::on_watchdog() {
+  if (host_window_) KillTimer(host_window_.get(), kWatchdogTimer);
+  if (state_ == HostState::ended) return;
+  act(policy_.on_watchdog(Clock::now()));
+}
 
 void WebViewHost::post(std::function<void()> work) {
   if (!services_.post_to_main) return;
@@ -92,9 +205,13 @@ void WebViewHost::post(std::function<void()> work) {
 }
 
 void WebViewHost::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
-  if (args == nullptr || state_ == HostState::ended) return;
+  if (args != nullptr) on_failure(read_failure(args));
+}
+
+void WebViewHost::on_failure(const ProcessFailure& failure) {
+  if (state_ == HostState::ended) return;
   const RecoveryAction action =
-      policy_.on_failure(read_failure(args), Clock::now(), first_navigation_completed_);
+      policy_.on_failure(failure, Clock::now(), first_navigation_completed_);
   if (action == RecoveryAction::nothing) return;
   // Not inside the engine's event: a recreation lets go of the web view raising it.
   const unsigned generation = generation_;
@@ -130,10 +247,17 @@ void WebViewHost::act(RecoveryAction action) {
       return;
     case RecoveryAction::give_up:
       give_up();
+    case RecoveryAction::report_start_failure:
+      return;  // only a creation gets it, and make_webview reports it
   }
 }
 
 void WebViewHost::recreate() {
+  // Asked for during a creation's wait: that creation goes round again when its wait returns.
+  if (state_ == HostState::creating || state_ == HostState::recreating) {
+    create_again_ = true;
+    return;
+  }
   if (state_ != HostState::live && state_ != HostState::asking) return;
   const HostState resume = state_;
   state_ = HostState::recreating;
@@ -147,7 +271,7 @@ void WebViewHost::recreate() {
   forget_environment();
   // The same creation as the first, in the same window (left where and as it is).
   bool quit = false;
-  Result<Unit> created = create(quit);
+  Result<Unit> created = make_webview(quit);
   // Closed meanwhile: the program ends as it would have.
   if (state_ == HostState::ended) {
     release_webview();
@@ -180,8 +304,11 @@ void WebViewHost::ask_about_hang() {
   if (state_ != HostState::live || !policy_.hang()) return;
   probe_page();
   state_ = HostState::asking;
-  const HangAnswer answer =
-      webview2::ask_about_hang(parent_, widen(entry_.title), [this](HWND d) { hang_dialog_ = d; });
+  const HangAnswer answer = webview2::ask_about_hang(parent_, widen(entry_.title), [this](HWND d) {
+    hang_dialog_ = d;
+    // The page may have answered while the question was still being made.
+    if (d != nullptr && !policy_.hang()) close_hang_dialog(d);
+  });
   hang_dialog_ = nullptr;
   if (state_ == HostState::ended) return;
   state_ = HostState::live;

@@ -228,18 +228,7 @@ Result<Unit> WebViewHost::add_handlers(const WindowEntry& entry) {
     }
   }
 
-  // Failed engine processes, to the recovery policy.
-  auto failed_handler = make_handler<ICoreWebView2ProcessFailedEventHandler>(
-      [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-        on_process_failed(args);
-        return S_OK;
-      });
-  if (auto r = events_.add_event(webview_, &ICoreWebView2::add_ProcessFailed,
-                                 &ICoreWebView2::remove_ProcessFailed, failed_handler,
-                                 "add_ProcessFailed");
-      !r) {
-    return r;
-  }
+  // (Failed engine processes were watched from the controller's completion on: watch_webview.)
 
   if (!services_.bridge) return Unit{};
 
