@@ -27,13 +27,13 @@ CreationError classify_creation_error(std::uint32_t hresult, bool browser_exit_s
   switch (hresult) {
     case 0x80004005u:  // E_FAIL
       return browser_exit_seen ? CreationError::browser_went_away : CreationError::cannot_help;
-    case 0x80004004u:  // E_ABORT: the creation was abandoned
-    case 0x8007139Fu:  // HRESULT_FROM_WIN32(ERROR_INVALID_STATE): its browser is not there
-    case 0x8007042Bu:  // HRESULT_FROM_WIN32(ERROR_PROCESS_ABORTED)
-    case 0x80010108u:  // RPC_E_DISCONNECTED: the other side of the call went
-    case 0x800706BAu:  // HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)
-    case 0x800706BEu:  // HRESULT_FROM_WIN32(RPC_S_CALL_FAILED)
-    case 0x80080005u:  // CO_E_SERVER_EXEC_FAILURE: the browser did not come up
+    case 0x80004004u:           // E_ABORT: the creation was abandoned
+    case kInvalidStateHresult:  // its browser is not there (see on_creation_failed)
+    case 0x8007042Bu:           // HRESULT_FROM_WIN32(ERROR_PROCESS_ABORTED)
+    case 0x80010108u:           // RPC_E_DISCONNECTED: the other side of the call went
+    case 0x800706BAu:           // HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)
+    case 0x800706BEu:           // HRESULT_FROM_WIN32(RPC_S_CALL_FAILED)
+    case 0x80080005u:           // CO_E_SERVER_EXEC_FAILURE: the browser did not come up
       return CreationError::browser_went_away;
     default:
       // E_ACCESSDENIED, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, a full disk, bad arguments:
@@ -43,6 +43,7 @@ CreationError classify_creation_error(std::uint32_t hresult, bool browser_exit_s
 }
 
 RecoveryAction RecoveryPolicy::browser_lost(const ProcessFailure& failure, Clock::time_point now) {
+  browser_ran_ = true;
   keep(failure);
   instance_ = Instance::lost;
   hang_ = false;
@@ -62,6 +63,7 @@ void RecoveryPolicy::on_creation_started() {
 void RecoveryPolicy::on_created(Clock::time_point now) {
   if (instance_ != Instance::creating) return;
   instance_ = Instance::running;
+  browser_ran_ = true;
   watchdog_ = now + kFirstNavigationTimeout;
 }
 
@@ -75,7 +77,13 @@ RecoveryAction RecoveryPolicy::on_creation_failed(CreationStep step, std::uint32
   failure.source = step == CreationStep::environment ? FailureSource::environment_creation
                                                      : FailureSource::controller_creation;
   failure.hresult = hresult;
-  if (classify_creation_error(hresult, /*browser_exit_seen=*/false) == CreationError::cannot_help) {
+  // At the first start, an environment refused with ERROR_INVALID_STATE is another program's
+  // browser on this data folder with other options, which WebView2 does not share: trying again
+  // meets the same browser. Once a browser of ours has run, it is that one still going away.
+  const bool refused_by_another =
+      step == CreationStep::environment && hresult == kInvalidStateHresult && !browser_ran_;
+  if (refused_by_another ||
+      classify_creation_error(hresult, /*browser_exit_seen=*/false) == CreationError::cannot_help) {
     keep(failure);
     instance_ = Instance::lost;
     return RecoveryAction::report_start_failure;

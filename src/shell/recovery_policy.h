@@ -76,6 +76,8 @@ enum class CreationError {
   browser_went_away,  // the engine's browser ended under the creation: making it again may work
   cannot_help,        // access denied, a missing file or folder, ...: retrying gives the same
 };
+// HRESULT_FROM_WIN32(ERROR_INVALID_STATE).
+inline constexpr std::uint32_t kInvalidStateHresult = 0x8007139Fu;
 // E_FAIL says the browser went away only after its exit was seen; alone it says nothing, and a
 // start that fails with it is reported as failed, like access denied.
 CreationError classify_creation_error(std::uint32_t hresult, bool browser_exit_seen);
@@ -121,7 +123,9 @@ class RecoveryPolicy {
   // The web view exists (its controller was delivered): the first navigation's watchdog starts.
   void on_created(Clock::time_point now);
   // Making it failed at `step` with `hresult`: `recreate` or `give_up` when the browser went away
-  // (a browser failure), `report_start_failure` when retrying cannot help.
+  // (a browser failure), `report_start_failure` when retrying cannot help (also the environment
+  // refused with ERROR_INVALID_STATE before any browser of ours ran: another program's browser
+  // holds the data folder with other options).
   RecoveryAction on_creation_failed(CreationStep step, std::uint32_t hresult,
                                     Clock::time_point now);
   // The new web view's first navigation started, or failed: the watchdog is off.
@@ -163,6 +167,7 @@ class RecoveryPolicy {
   std::optional<Clock::time_point> watchdog_;
   bool hang_ = false;
   bool gave_up_ = false;
+  bool browser_ran_ = false;  // a web view was made, or a browser of ours ended
 };
 
 // Plain words for one failure: "The process showing the page ended because it crashed. Exit

@@ -227,7 +227,7 @@ TEST_F(Webview2Recovery, ACreationTheBrowserWentAwayFromIsMadeAgain) {
   // recreation the browser's failure asks for.
   const Json browser_gone = failure("browser_exited");
   const Case cases[] = {
-      {"environment, first start", {creation_fails("environment", "8007139F"), wait(300)}, 2, 1},
+      {"environment, first start", {creation_fails("environment", "80004004"), wait(300)}, 2, 1},
       {"controller, first start", {creation_fails("controller", "80004004"), wait(300)}, 2, 1},
       {"controller, first start, its browser's exit told first",
        {creation_fails("controller", "80004005", true), wait(300)},

@@ -40,14 +40,10 @@ void show_fatal_dialog(std::string_view summary, std::string_view report) noexce
   if (owner != nullptr && !IsWindow(owner)) owner = nullptr;
   const std::wstring words = widen(summary.empty() ? kNoSummary : summary);
   const std::wstring technical = widen(report);
-  TASKDIALOGCONFIG config{};
-  config.cbSize = sizeof config;
-  config.hwndParent = owner;
-  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_EXPANDED_BY_DEFAULT | TDF_SIZE_TO_CONTENT;
-  config.pszWindowTitle = kDialogTitle;
-  config.pszMainIcon = TD_ERROR_ICON;
+  TASKDIALOGCONFIG config =
+      webview2::owned_dialog(owner, kDialogTitle, TD_ERROR_ICON, words.c_str());
+  config.dwFlags |= TDF_EXPANDED_BY_DEFAULT | TDF_SIZE_TO_CONTENT;
   config.pszMainInstruction = kInstruction;
-  config.pszContent = words.c_str();
   config.pszExpandedInformation = technical.c_str();
   config.pszExpandedControlText = kDetailsLabel;
   config.pszCollapsedControlText = kDetailsLabel;

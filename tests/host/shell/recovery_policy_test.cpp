@@ -155,7 +155,7 @@ TEST(RecoveryPolicy, CreationFailuresAreBrowserFailures) {
     EXPECT_EQ(policy.instance(), RecoveryPolicy::Instance::creating);
     // First start, then three recreations in a row that fail as well (200 ms apart).
     for (int attempt = 0; attempt < 3; ++attempt) {
-      EXPECT_EQ(policy.on_creation_failed(step, 0x8007139Fu, clock.now), Action::recreate)
+      EXPECT_EQ(policy.on_creation_failed(step, 0x80004004u, clock.now), Action::recreate)
           << "attempt " << attempt;
       EXPECT_EQ(policy.instance(), RecoveryPolicy::Instance::lost);
       policy.on_creation_started();
@@ -184,6 +184,33 @@ TEST(RecoveryPolicy, CreationFailuresAreBrowserFailures) {
   EXPECT_NE(later.report().find("Making the web view in the window failed (error 0x80070002)"),
             std::string::npos)
       << later.report();
+}
+
+// ERROR_INVALID_STATE from the environment before any browser of ours ran is another program's
+// browser on the data folder with other options: a failed start. From the controller, or once a
+// browser of ours ran (it is still going away), it is a browser failure like the others.
+TEST(RecoveryPolicy, AnEnvironmentRefusedByAnotherProgramsBrowserIsAFailedStart) {
+  FakeClock clock;
+  RecoveryPolicy first;
+  EXPECT_EQ(first.on_creation_failed(CreationStep::environment, kInvalidStateHresult, clock.now),
+            Action::report_start_failure);
+  RecoveryPolicy controller;
+  EXPECT_EQ(
+      controller.on_creation_failed(CreationStep::controller, kInvalidStateHresult, clock.now),
+      Action::recreate);
+  RecoveryPolicy again;
+  again.on_created(clock.now);
+  EXPECT_EQ(again.on_failure(failure(Kind::browser_exited), clock.now, true), Action::recreate);
+  again.on_creation_started();
+  EXPECT_EQ(again.on_creation_failed(CreationStep::environment, kInvalidStateHresult, clock.now),
+            Action::recreate);
+  // A first start whose environment failed as the browser went away, then was refused.
+  RecoveryPolicy retried;
+  EXPECT_EQ(retried.on_creation_failed(CreationStep::environment, 0x80004004u, clock.now),
+            Action::recreate);
+  retried.on_creation_started();
+  EXPECT_EQ(retried.on_creation_failed(CreationStep::environment, kInvalidStateHresult, clock.now),
+            Action::recreate);
 }
 
 // ProcessFailed for the browser, the environment's BrowserProcessExited and the creation's error

@@ -20,14 +20,8 @@ std::atomic<bool> g_told{false};
 
 void show_data_folder_notice(HWND owner, const DataFolderChoice& choice) {
   const std::wstring text = widen(fallback_notice(choice));
-  TASKDIALOGCONFIG config{};
-  config.cbSize = sizeof config;
-  config.hwndParent = owner;
-  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  TASKDIALOGCONFIG config = owned_dialog(owner, kDialogTitle, TD_WARNING_ICON, text.c_str());
   config.dwCommonButtons = TDCBF_OK_BUTTON;
-  config.pszWindowTitle = kDialogTitle;
-  config.pszMainIcon = TD_WARNING_ICON;
-  config.pszContent = text.c_str();
   show_dialog(config, text, MB_OK | MB_ICONWARNING);
 }
 

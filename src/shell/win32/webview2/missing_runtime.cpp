@@ -56,14 +56,10 @@ HRESULT CALLBACK on_dialog_event(HWND, UINT notification, WPARAM, LPARAM lparam,
 
 void show_missing_runtime_dialog(const std::optional<std::wstring>& too_old_version) {
   const std::wstring text = content(true, too_old_version);
-  TASKDIALOGCONFIG config{};
-  config.cbSize = sizeof config;
-  config.hwndParent = nullptr;
-  config.dwFlags = TDF_ENABLE_HYPERLINKS | TDF_ALLOW_DIALOG_CANCELLATION;
+  // Before any window: on the screen.
+  TASKDIALOGCONFIG config = owned_dialog(nullptr, kTitle, TD_ERROR_ICON, text.c_str());
+  config.dwFlags |= TDF_ENABLE_HYPERLINKS;
   config.dwCommonButtons = TDCBF_OK_BUTTON;
-  config.pszWindowTitle = kTitle;
-  config.pszMainIcon = TD_ERROR_ICON;
-  config.pszContent = text.c_str();
   config.pfCallback = on_dialog_event;
   // Without the task dialog the user still learns why the program ends, with the address as text.
   show_dialog(config, content(false, too_old_version), MB_OK | MB_ICONERROR);

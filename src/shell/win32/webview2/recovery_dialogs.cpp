@@ -57,15 +57,9 @@ HRESULT CALLBACK on_hang_event(HWND dialog, UINT notification, WPARAM, LPARAM, L
 HangAnswer ask_about_hang(HWND owner, const std::wstring& title,
                           const std::function<void(HWND)>& shown) {
   const TASKDIALOG_BUTTON buttons[] = {{kWaitButton, kWaitText}, {kReloadButton, kReloadText}};
-  TASKDIALOGCONFIG config{};
-  config.cbSize = sizeof config;
-  config.hwndParent = owner;
   // Cancelling (Esc, the close box, or the page answering again) is waiting.
-  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-  config.pszWindowTitle = title.c_str();
-  config.pszMainIcon = TD_WARNING_ICON;
+  TASKDIALOGCONFIG config = owned_dialog(owner, title.c_str(), TD_WARNING_ICON, kHangContent);
   config.pszMainInstruction = kHangInstruction;
-  config.pszContent = kHangContent;
   config.cButtons = 2;
   config.pButtons = buttons;
   config.nDefaultButton = kWaitButton;
@@ -82,14 +76,8 @@ void close_hang_dialog(HWND dialog) {
 
 void show_keeps_failing(HWND owner, const std::string& report) {
   const std::wstring text = widen(report);
-  TASKDIALOGCONFIG config{};
-  config.cbSize = sizeof config;
-  config.hwndParent = owner;
-  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  TASKDIALOGCONFIG config = owned_dialog(owner, kErrorTitle, TD_ERROR_ICON, text.c_str());
   config.dwCommonButtons = TDCBF_CLOSE_BUTTON;
-  config.pszWindowTitle = kErrorTitle;
-  config.pszMainIcon = TD_ERROR_ICON;
-  config.pszContent = text.c_str();
   show_dialog(config, text, MB_OK | MB_ICONERROR);
 }
 

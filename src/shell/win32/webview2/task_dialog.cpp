@@ -20,6 +20,17 @@ TestHooks::TaskDialogFn find_task_dialog() {
 
 }  // namespace
 
+TASKDIALOGCONFIG owned_dialog(HWND owner, PCWSTR title, PCWSTR icon, PCWSTR content) {
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.pszWindowTitle = title;
+  config.pszMainIcon = icon;
+  config.pszContent = content;
+  return config;
+}
+
 DialogAnswer show_dialog(const TASKDIALOGCONFIG& config, const std::wstring& fallback_text,
                          UINT fallback_type) {
   if (TestHooks::TaskDialogFn task_dialog = find_task_dialog()) {

@@ -15,6 +15,10 @@ struct DialogAnswer {
   bool message_box;  // the message box answered: there was no task dialog, or it failed
 };
 
+// What the program's dialogs share before their own buttons and texts: owned by `owner` and
+// centred on it (on the screen without one), closed by Esc or the close box.
+TASKDIALOGCONFIG owned_dialog(HWND owner, PCWSTR title, PCWSTR icon, PCWSTR content);
+
 // Shows `config` as a task dialog and returns when it is closed. Without one, shows
 // `fallback_text` in a message box of `fallback_type` owned by config.hwndParent, titled
 // config.pszWindowTitle.

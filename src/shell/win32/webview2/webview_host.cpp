@@ -387,6 +387,15 @@ void WebViewHost::release_webview() {
   controller_.Reset();
 }
 
+void WebViewHost::drop_webview() {
+  if (services_.bridge) services_.bridge->release_held_requests();
+  release_webview();
+  router_.reset();
+  frames_.reset();
+  webview_.Reset();
+  forget_environment();
+}
+
 void WebViewHost::forget_environment() {
   // By pointer: mingw-w64's ComPtr has no ==, so comparing two would compare their truth values.
   std::erase_if(environments(),

@@ -126,6 +126,10 @@ class WebViewHost final : public WindowWebView {
   void notify_data_folder_fallback(const DataFolderChoice& choice);
   // The environment is dead (its browser process exited): the next creation makes a new one.
   void forget_environment();
+  // A web view lost with its browser, before it is made again: the documents are gone, so the
+  // requests the bridge holds for them end and answers still on their way find no router; the
+  // web view and its environment are let go.
+  void drop_webview();
   // The web view exists and shows (or is about to show) its page.
   bool has_webview() const { return state_ != HostState::ended && controller_; }
 

@@ -115,12 +115,7 @@ Result<Unit> WebViewHost::make_webview(bool& quit) {
     }
     // The browser went away while the web view was being made: again, within the bounds.
     if (policy_.gave_up()) give_up();
-    if (services_.bridge) services_.bridge->release_held_requests();
-    release_webview();
-    router_.reset();
-    frames_.reset();
-    webview_.Reset();
-    forget_environment();
+    drop_webview();
   }
 }
 
@@ -261,14 +256,7 @@ void WebViewHost::recreate() {
   if (state_ != HostState::live && state_ != HostState::asking) return;
   const HostState resume = state_;
   state_ = HostState::recreating;
-  // The documents are gone: requests the bridge holds for them end; answers still on their way
-  // find no router any more.
-  if (services_.bridge) services_.bridge->release_held_requests();
-  release_webview();
-  router_.reset();
-  frames_.reset();
-  webview_.Reset();
-  forget_environment();
+  drop_webview();
   // The same creation as the first, in the same window (left where and as it is).
   bool quit = false;
   Result<Unit> created = make_webview(quit);
