@@ -14,6 +14,11 @@ scripts/check-layers.py
 echo "== format: C and C++ files against .clang-format"
 scripts/check-format.sh
 
+# Under Wine a program's start was seen to hang once (a test that printed its first line and
+# then nothing for 300 s, and passed at once when run again): a Windows test that times out runs
+# once more. One that fails, or times out twice, still fails the run.
+ctest_retry() { if [ "$1" = windows ]; then echo "--repeat after-timeout:2"; fi; }
+
 run_preset() {
   local preset=$1
   shift
@@ -21,7 +26,8 @@ run_preset() {
   cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" -j2
   echo "== $preset: tests"
-  ctest --preset "$preset" -j2
+  # shellcheck disable=SC2046
+  ctest --preset "$preset" -j2 $(ctest_retry "$preset")
 }
 
 # The portable unit tests alone, in a sanitizer build (the browser suites and benchmarks are left
